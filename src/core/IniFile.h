@@ -1,0 +1,51 @@
+#pragma once
+// The settings engine: reads and writes single keys of an INI file with the
+// rules of the classic profile functions (case-blind names, first duplicate
+// wins, quotes stripped on reading, every other line kept byte for byte),
+// while every write is atomic and serialised between processes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orrelis::ini {
+
+// Longest value a read returns (the classic 500-character buffer less its NUL).
+inline constexpr std::size_t kMaxValueChars = 499;
+
+// Pure text operations; they never touch the disk.
+
+// Value of `key` in `section` of the INI text, or "" when absent.
+// The result is cut to `maxChars` characters.
+std::string lookup(std::string_view text, std::string_view section, std::string_view key,
+                   std::size_t maxChars = kMaxValueChars);
+
+// The text after setting `key` to `value`, or after deleting the key when
+// `value` is nullopt. Missing sections are appended at the end, missing keys
+// go after the section's last key. New text uses `newline` ("\r\n" for a new
+// file); existing text keeps its own line endings and a leading UTF-8 BOM.
+std::string update(std::string_view text, std::string_view section, std::string_view key,
+                   const std::optional<std::string>& value);
+
+// File operations.
+
+// Reads one value from the file; "" when the file, section or key is missing
+// or the file cannot be read.
+std::string readValue(const std::string& file, std::string_view section, std::string_view key);
+
+// Sets (or with nullopt deletes) one key. Creates the file when it is
+// missing but never a folder. Holds the advisory lock "<file>.lock" across
+// the read-modify-write and replaces the file atomically (temporary file in
+// the same folder, flushed, renamed; a symlink stays a link and points to the
+// new content; the file's mode is kept). Returns false, leaving the file
+// untouched, when anything fails.
+bool writeValue(const std::string& file, std::string_view section, std::string_view key,
+                const std::optional<std::string>& value);
+
+// Under the same lock: when the key holds exactly `expected`, deletes it and
+// returns true; otherwise leaves the file alone and returns false. Two
+// processes can therefore never both take the same request.
+bool takeIfEquals(const std::string& file, std::string_view section, std::string_view key,
+                  std::string_view expected);
+
+}  // namespace orrelis::ini

@@ -1,0 +1,85 @@
+#include "core/SettingsFile.h"
+
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/IniFile.h"
+#include "core/SettingsKeys.h"
+#include "platform/FileUtils.h"
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orrelis {
+namespace {
+
+void createFolder(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) raiseError(kErrPathNotFound);
+}
+
+void createEmptyFile(const std::string& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) raiseError(kErrPathFileAccess);
+    ::close(fd);
+}
+
+// The widget's name as a folder name: its backslash becomes the separator.
+std::string folderPart(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+}  // namespace
+
+void getToolSettingsFile() {
+    trapLeave("getToolSettingsFile", "Form modMain", [] {
+        gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
+        gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+        if (!fDirExists(gbl.settingsDir)) createFolder(gbl.settingsDir);
+        if (!fFExists(gbl.settingsFile)) createEmptyFile(gbl.settingsFile);
+    });
+}
+
+void readSettingsFile(const std::string& section, const std::string& file) {
+    trapLeave("readSettingsFile", "Module common2", [&] {
+        if (!fFExists(file)) return;
+        for (const SettingKey& key : settingKeys()) {
+            if (key.read == KeyRead::AtStart) gbl.*key.field = fGetINISetting(section, key.name, file);
+            if (key.read == KeyRead::ForcedZero) gbl.*key.field = "0";
+        }
+    });
+}
+
+void validateInputs() {
+    trapLeave("validateInputs", "form modMain", [] {
+        for (const SettingKey& key : settingKeys())
+            if (key.defaultValue && (gbl.*key.field).empty()) gbl.*key.field = key.defaultValue;
+    });
+}
+
+std::string fGetINISetting(const std::string& section, const std::string& key, const std::string& file) {
+    std::string value;
+    trapLeave("fGetINISetting", "module module1", [&] { value = ini::readValue(file, section, key); });
+    return value;
+}
+
+void sPutINISetting(const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value, const std::string& file) {
+    trapLeave("sPutINISetting", "module module1",
+              [&] { ini::writeValue(file, section, key, value); });
+}
+
+void savestring(const std::string&, const std::string&, const std::string& valueName,
+                const std::string& data) {
+    trapLeave("savestring", "module module1",
+              [&] { platform().autostart().setRunValue(valueName, data); });
+}
+
+bool takeUnhideRequest() {
+    return ini::takeIfEquals(gbl.settingsFile, gbl.settingsSection, "unhide", "true");
+}
+
+}  // namespace orrelis

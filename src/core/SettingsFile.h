@@ -1,0 +1,37 @@
+#pragma once
+// The settings file: where it lives, reading every key at start-up, defaults,
+// and single-key reads and writes.
+
+#include <optional>
+#include <string>
+
+namespace orrelis {
+
+// Builds settingsDir and settingsFile; creates the folder (one level) and an
+// empty file when they are missing.
+void getToolSettingsFile();
+
+// Reads every start-up key in its order into the global record.
+void readSettingsFile(const std::string& section, const std::string& file);
+
+// Gives every empty field that has a default its default.
+void validateInputs();
+
+// One value; "" when absent or empty, at most 499 characters.
+std::string fGetINISetting(const std::string& section, const std::string& key, const std::string& file);
+
+// Writes key=value at once; std::nullopt deletes the key. A failed write is
+// not reported (the file is left as it was).
+void sPutINISetting(const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value, const std::string& file);
+
+// Writes a value that starts the program at log-in (the root and sub key
+// name the Windows location and are kept for the record only).
+void savestring(const std::string& rootKey, const std::string& subKey, const std::string& valueName,
+                const std::string& data);
+
+// Deletes the key "unhide" when it holds exactly "true", under the file's
+// lock; true when this call took the request.
+bool takeUnhideRequest();
+
+}  // namespace orrelis

@@ -1,0 +1,44 @@
+#include "core/frmTimer.h"
+
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "placement/ScreenGeometry.h"
+#include "placement/Hiding.h"
+#include "widget/cwPlanet.h"
+
+#include <memory>
+
+namespace orrelis {
+namespace {
+std::unique_ptr<frmTimer> instance;
+}
+
+frmTimer::frmTimer() {
+    settingsTimer.setInterval(6000);
+    rotationTimer.setInterval(2500);
+    revealWidgetTimer.setInterval(5000);
+    connect(&settingsTimer, &QTimer::timeout, this, [] { settingsTimer_Timer(); });
+    connect(&rotationTimer, &QTimer::timeout, this, [] { rotationTimer_Timer(); });
+    connect(&revealWidgetTimer, &QTimer::timeout, this, [] { revealWidgetTimer_Timer(); });
+}
+
+frmTimer& timers() {
+    if (!instance) instance = std::make_unique<frmTimer>();
+    return *instance;
+}
+
+void releaseTimers() { instance.reset(); }
+
+bool timersLoaded() { return instance != nullptr; }
+
+void settingsTimer_Timer() {
+    // The request is taken (read and deleted) under the file's lock, so a
+    // request is acted on once and one written meanwhile is not lost.
+    ResumeNextTrap trap("settingsTimer_Timer", "Form frmTimer");
+    trap.step([] {
+        if (takeUnhideRequest() && gbl.planetWidget) gbl.planetWidget->setHidden(false);
+    });
+}
+
+}  // namespace orrelis

@@ -1,0 +1,29 @@
+#pragma once
+// The invisible holder of the three program-wide timers. Created disabled on
+// first use; releasing it stops them all.
+
+#include <QObject>
+#include <QTimer>
+
+namespace orrelis {
+
+class frmTimer : public QObject {
+    Q_OBJECT
+public:
+    frmTimer();
+
+    QTimer settingsTimer;      // 6000 ms: the "unhide" request of another copy
+    QTimer rotationTimer;      // 2500 ms: screen size and rotation
+    QTimer revealWidgetTimer;  // 5000 ms: counts down a timed hide
+};
+
+// The instance, created on first use.
+frmTimer& timers();
+// Unloads the instance (stops the timers); the next use creates it anew.
+void releaseTimers();
+bool timersLoaded();
+
+// Settings timer tick: reveals the widget when another copy asked for it.
+void settingsTimer_Timer();
+
+}  // namespace orrelis

@@ -1,0 +1,111 @@
+#include "core/modMain.h"
+
+#include "core/Conversions.h"
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "core/frmTimer.h"
+#include "menu/helpForm.h"
+#include "menu/menuForm.h"
+#include "placement/Hiding.h"
+#include "placement/ScreenGeometry.h"
+#include "platform/Platform.h"
+#include "platform/TerminationSignals.h"
+#include "platform/Toolkit.h"
+#include "prefs/planetPrefs.h"
+#include "widget/WidgetSettings.h"
+#include "widget/cfMain.h"
+#include "widget/cwAbout.h"
+#include "widget/cwPlanet.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace orrelis {
+
+constexpr const char* kModMain = "Module modMain";
+
+std::string commandLineArguments() {
+    QStringList arguments = QCoreApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    return arguments.join(' ').toStdString();
+}
+
+int Main() {
+    trapLeave("Main", kModMain, [] {
+        installTerminationHandler([] { Form_Unload(); });
+        main_routine();
+    });
+    return 0;
+}
+
+void main_routine() {
+    trapLeave("main_routine", kModMain, [] {
+        const std::string commandLine = commandLineArguments();   // 1
+        initialiseGlobalVars();                                    // 2
+        addImagesToImageList();                                    // 3
+        getToolSettingsFile();                                     // 4
+        readSettingsFile(gbl.settingsSection, gbl.settingsFile);  // 5
+        createFormOnCurrentDisplay();                              // 6
+        makeVisibleFormElements();                                 // 7
+        determineScreenDimensions();                               // 8
+        adjustMainControls();                                      // 9
+        mainScreen();                                              // 10
+        handleUnhideMode(commandLine);                             // 11
+        if (gbl.firstTimeRun == "true") makeProgramPreferencesAvailable();  // 12
+        checkFirstTime();                                          // 13
+        configureTimers();                                         // 14
+        loadPreferencesHidden();                                   // 15
+        if (toolkit::forms().loopsRunning() == 0) toolkit::forms().messageLoop();  // 16
+    });
+}
+
+void checkFirstTime() {
+    trapLeave("checkFirstTime", kModMain, [] {
+        if (gbl.firstTimeRun != "true") return;
+        gbl.firstTimeRun = "false";
+        sPutINISetting(gbl.settingsSection, "firstTimeRun", gbl.firstTimeRun, gbl.settingsFile);
+    });
+}
+
+void configureTimers() {
+    ResumeNextTrap trap("configureTimers", kModMain);
+    trap.step([] { timers().rotationTimer.start(); });
+    trap.step([] { timers().settingsTimer.start(); });
+}
+
+void reloadWidget() {
+    ResumeNextTrap trap("reloadWidget", "Module Module1");
+    trap.step([] { unloadAllForms(false); });
+    trap.step([] { main_routine(); });
+}
+
+void unloadAllForms(bool endProcess) {
+    trapLeave("unloadAllForms", "Module Module1", [&] {
+        if (gbl.aboutWidget) gbl.aboutWidget->Widgets().removeAll();
+        if (gbl.planetWidget) gbl.planetWidget->Widgets().removeAll();
+        unloadPreferences();
+        releaseHelpForm();
+        releaseTimers();
+        releaseMenuForm();
+        fMain().unloadForms();
+        gbl.planetWidget = nullptr;
+        gbl.aboutWidget = nullptr;
+        if (endProcess) platform().process().exitProcess(0);
+    });
+}
+
+void Form_Unload() {
+    ResumeNextTrap trap("Form_Unload", "Class Module cfMain");
+    trap.step([] {
+        toolkit::Form* form = fMain().planetForm.get();
+        if (!form) return;
+        gbl.maximiseFormX = str(form->Left());
+        gbl.maximiseFormY = str(form->Top());
+        sPutINISetting(gbl.settingsSection, "maximiseFormX", gbl.maximiseFormX, gbl.settingsFile);
+        sPutINISetting(gbl.settingsSection, "maximiseFormY", gbl.maximiseFormY, gbl.settingsFile);
+    });
+    trap.step([] { unloadAllForms(true); });
+}
+
+}  // namespace orrelis

@@ -1,0 +1,205 @@
+#include "menu/MenuCommands.h"
+
+#include "BuildConfig.h"
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "core/modMain.h"
+#include "menu/helpForm.h"
+#include "menu/menuForm.h"
+#include "placement/Hiding.h"
+#include "platform/FileUtils.h"
+#include "platform/Platform.h"
+#include "prefs/planetPrefs.h"
+#include "widget/cwAbout.h"
+#include "widget/cwPlanet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace orrelis {
+namespace {
+
+constexpr const char* kMenuForm = "Form menuForm";
+constexpr int kShellOk = 32;
+
+std::string programFolder() { return platform().process().programFolder(); }
+
+void openWebPage(const char* prompt, const char* address) {
+    const MsgAnswer answer =
+        platform().messageBox().show(kAppTitle, prompt, MsgButtons::YesNo, MsgIcon::Exclamation);
+    if (answer != MsgAnswer::Yes) return;
+    platform().shell().execute(&menuForm::instance(), "Open", address, "", programFolder(), kSwShowNormal);
+}
+
+void say(const std::string& text) {
+    platform().messageBox().show(kAppTitle, text, MsgButtons::Ok, MsgIcon::None);
+}
+
+void warn(const std::string& text) {
+    platform().messageBox().show("planet Widget Confirmation Message", text, MsgButtons::Ok,
+                                 MsgIcon::Exclamation);
+}
+
+void writeSetting(const char* key, const std::string& value) {
+    sPutINISetting(gbl.settingsSection, key, value, gbl.settingsFile);
+}
+
+}  // namespace
+
+void playMenuSound(const std::string& file) {
+    const std::string path = programFolder() + "/resources/sounds/" + file;
+    if (gbl.enableSounds == "1" && fFExists(path)) platform().sound().playAsync(path);
+}
+
+void mnuAbout_Click() {
+    trapLeave("mnuAbout_Click", kMenuForm, [] { aboutClickEvent(); });
+}
+
+void mnuProgramPreferences_Click() {
+    ResumeNextTrap trap("mnuProgramPreferences_Click", kMenuForm);
+    trap.step([] { makeProgramPreferencesAvailable(); });
+}
+
+void mnuCoffee_Click() { mnuCoffee_ClickEvent(); }
+
+void mnuCoffee_ClickEvent() {
+    trapLeave("mnuCoffee_ClickEvent", "Module Module1", [] {
+        openWebPage(" Help support the creation of more widgets like this, DO send us a coffee! This "
+                    "button opens a browser window and connects to the Kofi donate page for this "
+                    "widget). Will you be kind and proceed?",
+                    build::urlDonate);
+    });
+}
+
+void mnuSupport_Click() {
+    trapLeave("mnuSupport_Click", kMenuForm, [] { mnuSupport_ClickEvent(); });
+}
+
+void mnuSupport_ClickEvent() {
+    trapLeave("mnuSupport_ClickEvent", "Module Module1", [] {
+        openWebPage("Visiting the support page - this button opens a browser window and connects to "
+                    "our Github issues page where you can send us a support query. Proceed?",
+                    build::urlSupport);
+    });
+}
+
+void mnuWidgets_Click() {
+    trapLeave("mnuWidgets_Click", kMenuForm, [] {
+        openWebPage(" This button opens a browser window and connects to the Steampunk widgets page "
+                    "on my site. Do you wish to proceed?",
+                    build::urlGallery);
+    });
+}
+
+void mnuLatest_Click() {
+    trapLeave("mnuLatest_Click", kMenuForm, [] {
+        openWebPage("Download latest version of the program from github - this button opens a "
+                    "browser window and connects to the widget download page where you can check "
+                    "and download the latest SETUP.EXE file). Proceed?",
+                    build::urlLatest);
+    });
+}
+
+void mnuFacebook_Click() {
+    trapLeave("mnuFacebook_Click", kMenuForm, [] {
+        openWebPage("Visiting the Facebook chat page - this button opens a browser window and "
+                    "connects to our Facebook chat page. Proceed?",
+                    build::urlFacebook);
+    });
+}
+
+void mnuHelpHTM_Click() {
+    trapLeave("mnuHelpHTM_Click", kMenuForm, [] {
+        const std::string folder = programFolder();
+        const std::string chm = folder + "/help/Help.chm";
+        if (!fFExists(chm)) {
+            say("The help file - planet.html.html- is missing from the help folder.");
+            return;
+        }
+        ShellService& shell = platform().shell();
+        // Without a viewer for compiled help the same pages open in the browser.
+        if (shell.execute(&menuForm::instance(), "Open", chm, "", folder, kSwShowNormal) <= kShellOk) {
+            const std::string html = folder + "/help/index.html";
+            if (fFExists(html)) shell.execute(&menuForm::instance(), "Open", html, "", folder, kSwShowNormal);
+        }
+    });
+}
+
+void mnuAppFolder_Click() {
+    trapLeave("mnuAppFolder_Click", kMenuForm, [] {
+        const std::string folder = programFolder();
+        if (fDirExists(folder)) {
+            if (platform().shell().execute(&menuForm::instance(), "open", folder, "", "", kSwShowNormal) <=
+                kShellOk)
+                say("Attempt to open folder failed.");
+        } else {
+            warn("Having a bit of a problem opening a folder for this widget - " + folder +
+                 " It doesn't seem to have a valid working directory set.");
+        }
+    });
+}
+
+void mnuEditWidget_Click() {
+    trapLeave("mnuEditWidget_Click", kMenuForm, [] {
+        const std::string editor = gbl.defaultEditor;
+        if (fFExists(editor)) {
+            if (platform().shell().execute(&menuForm::instance(), "open", editor, "", "", kSwShowNormal) <=
+                kShellOk)
+                say("Attempt to open the IDE for this widget failed.");
+        } else {
+            warn("Having a bit of a problem opening an IDE for this widgt - " + editor +
+                 " It doesn't seem to have a valid working directory set.");
+        }
+    });
+}
+
+void mnuHelpSplash_Click() {
+    trapLeave("mnuHelpSplash_Click", kMenuForm, [] {
+        playMenuSound("till.wav");
+        showHelpForm();
+    });
+}
+
+void menuRestart_Click() {
+    trapLeave("menuRestart_Click", kMenuForm, [] { reloadWidget(); });
+}
+
+void mnuSwitchOff_Click() {
+    trapLeave("mnuSwitchOff_Click", kMenuForm, [] {
+        menuForm::instance().mnuSwitchOff->setChecked(true);
+        menuForm::instance().mnuTurnFunctionsOn->setChecked(false);
+        gbl.gaugeFunctions = "0";
+        writeSetting("gaugeFunctions", gbl.gaugeFunctions);
+    });
+}
+
+void mnuTurnFunctionsOn_Click() {
+    trapLeave("mnuTurnFunctionsOn_Click", kMenuForm, [] {
+        playMenuSound("ting.wav");
+        menuForm::instance().mnuSwitchOff->setChecked(false);
+        menuForm::instance().mnuTurnFunctionsOn->setChecked(true);
+        gbl.gaugeFunctions = "1";
+        writeSetting("gaugeFunctions", gbl.gaugeFunctions);
+    });
+}
+
+void mnuLockWidget_Click() {
+    trapLeave("mnuLockWidget_Click", kMenuForm, [] {
+        playMenuSound("lock.wav");
+        const bool lock = gbl.preventDragging != "1";
+        menuForm::instance().mnuLockWidget->setChecked(lock);
+        if (gbl.planetWidget) gbl.planetWidget->setLocked(lock);
+        gbl.preventDragging = lock ? "1" : "0";
+        writeSetting("preventDragging", gbl.preventDragging);
+    });
+}
+
+void mnuHideWidget_Click() { hideWidgetForAWhile(); }
+
+void mnuQuit_Click() {
+    trapLeave("mnuQuit_Click", kMenuForm, [] { Form_Unload(); });
+}
+
+}  // namespace orrelis

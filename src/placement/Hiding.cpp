@@ -1,0 +1,63 @@
+#include "placement/Hiding.h"
+
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "core/frmTimer.h"
+#include "core/modMain.h"
+#include "widget/cwPlanet.h"
+
+#include <array>
+
+namespace orrelis {
+namespace {
+
+constexpr const char* kModule = "Module Module1";
+
+void writeWidgetHidden(const char* value) {
+    gbl.widgetHidden = value;
+    sPutINISetting(gbl.settingsSection, "widgetHidden", gbl.widgetHidden, gbl.settingsFile);
+}
+
+}  // namespace
+
+void setHidingTime() {
+    ResumeNextTrap trap("setHidingTime", kModule);
+    trap.step([] {
+        constexpr std::array<std::int16_t, 6> minutes = {1, 5, 10, 20, 30, 60};
+        for (std::size_t i = 0; i < minutes.size(); ++i)
+            if (gbl.hidingTime == std::to_string(i)) gbl.minutesToHide = minutes[i];
+    });
+}
+
+void hideWidgetForAWhile() {
+    trapLeave("mnuHideWidget_Click", "Form menuForm", [] {
+        if (gbl.planetWidget) gbl.planetWidget->setHidden(true);
+        if (!timers().revealWidgetTimer.isActive()) timers().revealWidgetTimer.start();
+        writeWidgetHidden("1");
+    });
+}
+
+void revealWidgetTimer_Timer() {
+    ResumeNextTrap trap("revealWidgetTimer_Timer", "Form frmTimer");
+    trap.step([] { ++gbl.revealTickCount; });
+    trap.step([] {
+        if (gbl.revealTickCount < gbl.minutesToHide * 12) return;
+        gbl.revealTickCount = 0;
+        if (gbl.planetWidget) gbl.planetWidget->setHidden(false);
+        timers().revealWidgetTimer.stop();
+        writeWidgetHidden("0");
+    });
+}
+
+void handleUnhideMode(const std::string& commandLine) {
+    ResumeNextTrap trap("handleUnhideMode", kModule);
+    if (commandLine != "unhide") return;
+    trap.step([] {
+        gbl.unhide = "true";
+        sPutINISetting(gbl.settingsSection, "unhide", gbl.unhide, gbl.settingsFile);
+    });
+    trap.step([] { Form_Unload(); });
+}
+
+}  // namespace orrelis

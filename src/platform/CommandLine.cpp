@@ -1,0 +1,61 @@
+#include "platform/CommandLine.h"
+
+#include <cctype>
+
+namespace orrelis {
+
+std::optional<std::vector<std::string>> splitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            if (end == std::string::npos) return std::nullopt;
+            word += line.substr(i + 1, end - i - 1);
+            i = end;
+            inWord = true;
+        } else if (c == '"') {
+            std::size_t j = i + 1;
+            for (; j < line.size() && line[j] != '"'; ++j) {
+                if (line[j] == '\\' && j + 1 < line.size() &&
+                    std::string("\"\\$`").find(line[j + 1]) != std::string::npos)
+                    ++j;
+                word += line[j];
+            }
+            if (j >= line.size()) return std::nullopt;
+            i = j;
+            inWord = true;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+            inWord = true;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+std::string desktopExecQuote(const std::string& word) {
+    // Inside double quotes the Exec key needs ", `, $ and \ escaped with a
+    // backslash; the desktop-entry string syntax then doubles every
+    // backslash, and % is doubled for the field codes.
+    std::string quoted = "\"";
+    for (const char c : word) {
+        if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
+        if (c == '\\') quoted += "\\\\\\";
+        if (c == '%') quoted += '%';
+        if (c == '\n') { quoted += "\\n"; continue; }
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace orrelis

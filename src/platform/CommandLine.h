@@ -1,0 +1,18 @@
+#pragma once
+// Splitting a command line into words by the POSIX shell's quoting rules
+// (single quotes, double quotes with backslash escapes, backslash outside
+// quotes). No expansion of any kind is done.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orrelis {
+
+// nullopt when a quote is left open.
+std::optional<std::vector<std::string>> splitCommandLine(const std::string& line);
+
+// One word quoted so that a desktop entry's Exec key passes it unchanged.
+std::string desktopExecQuote(const std::string& word);
+
+}  // namespace orrelis

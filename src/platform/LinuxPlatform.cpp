@@ -1,0 +1,291 @@
+// The Linux implementations of the operating-system services.
+
+#include "platform/Platform.h"
+
+#include "BuildConfig.h"
+#include "platform/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QSaveFile>
+#include <QScreen>
+#include <QUrl>
+
+#include <canberra.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace orrelis {
+namespace {
+
+constexpr int kShellSuccess = 42;
+constexpr int kShellFileNotFound = 2;
+constexpr int kShellNoAssociation = 31;
+
+class QtMessageBox : public MessageBoxService {
+public:
+    MsgAnswer show(const std::string& caption, const std::string& text, MsgButtons buttons,
+                   MsgIcon icon) override {
+        QMessageBox box(toQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
+                        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
+                                                     : QMessageBox::Ok);
+        const int answer = box.exec();
+        if (buttons == MsgButtons::Ok) return MsgAnswer::Ok;
+        return answer == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+    }
+
+private:
+    static QMessageBox::Icon toQtIcon(MsgIcon icon) {
+        switch (icon) {
+        case MsgIcon::Exclamation: return QMessageBox::Warning;
+        case MsgIcon::Information: return QMessageBox::Information;
+        case MsgIcon::Critical: return QMessageBox::Critical;
+        case MsgIcon::None: break;
+        }
+        return QMessageBox::NoIcon;
+    }
+};
+
+bool looksLikeAddress(const QString& target) {
+    const QUrl url(target);
+    return url.isValid() && url.scheme().size() > 1 && !QFileInfo::exists(target);
+}
+
+class LinuxShell : public ShellService {
+public:
+    int execute(const QWidget*, const std::string& verb, const std::string& target,
+                const std::string& parameters, const std::string& folder, int) override {
+        if (QString::fromStdString(verb).compare("runas", Qt::CaseInsensitive) == 0)
+            return start(target + (parameters.empty() ? "" : " " + parameters), folder);
+        return open(QString::fromStdString(target));
+    }
+
+private:
+    // Documents, folders and addresses go to the desktop's default handler,
+    // the path as one argument and never through a shell.
+    static int open(const QString& target) {
+        if (target.isEmpty()) return kShellFileNotFound;
+        QUrl url;
+        if (looksLikeAddress(target)) url = QUrl(target);
+        else if (QFileInfo::exists(target)) url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+        else return kShellFileNotFound;
+        if (url.isLocalFile() && !hasDefaultHandler(url.toLocalFile())) return kShellNoAssociation;
+        return QDesktopServices::openUrl(url) ? kShellSuccess : kShellNoAssociation;
+    }
+
+    // False only when the desktop positively knows no program for the file.
+    static bool hasDefaultHandler(const QString& path) {
+        const QString mime = QMimeDatabase().mimeTypeForFile(path).name();
+        QProcess query;
+        query.start("xdg-mime", {"query", "default", mime});
+        if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit) return true;
+        return !query.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    // A command line runs detached as the current user.
+    static int start(const std::string& commandLine, const std::string& folder) {
+        const auto words = splitCommandLine(commandLine);
+        if (!words || words->empty()) return kShellFileNotFound;
+        QStringList arguments;
+        for (std::size_t i = 1; i < words->size(); ++i) arguments << QString::fromStdString((*words)[i]);
+        const QString dir = QDir(QString::fromStdString(folder)).exists() ? QString::fromStdString(folder)
+                                                                          : QDir::homePath();
+        return QProcess::startDetached(QString::fromStdString(words->front()), arguments, dir)
+                   ? kShellSuccess
+                   : kShellFileNotFound;
+    }
+};
+
+class CanberraSound : public SoundService {
+public:
+    ~CanberraSound() override {
+        if (context_) ca_context_destroy(context_);
+    }
+    void playAsync(const std::string& file) override {
+        if (!context_ && ca_context_create(&context_) != CA_SUCCESS) {
+            context_ = nullptr;
+            return;
+        }
+        ca_context_play(context_, 0, CA_PROP_MEDIA_FILENAME, file.c_str(), nullptr);
+    }
+
+private:
+    ca_context* context_ = nullptr;
+};
+
+std::string configHome() {
+    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg.toStdString();
+    return (QDir::homePath() + "/.config").toStdString();
+}
+
+// The Run value becomes an XDG autostart entry; empty data keeps the entry
+// but disables it, as an emptied value would start nothing.
+class XdgAutostart : public AutostartService {
+public:
+    void setRunValue(const std::string& valueName, const std::string& data) override {
+        const QString dir = QString::fromStdString(configHome()) + "/autostart";
+        QDir().mkpath(dir);
+        QSaveFile file(dir + "/" + QString::fromStdString(valueName) + ".desktop");
+        if (!file.open(QIODevice::WriteOnly)) return;
+        std::string text = "[Desktop Entry]\nType=Application\nName=Orrelis\n"
+                           "Comment=A planet on your desktop\n";
+        text += "Exec=" + (data.empty() ? std::string("true") : desktopExecQuote(data)) + "\n";
+        if (data.empty()) text += "Hidden=true\n";
+        text += "X-GNOME-Autostart-enabled=" + std::string(data.empty() ? "false" : "true") + "\n";
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        file.commit();
+    }
+};
+
+class QtScreenMetrics : public ScreenMetrics {
+public:
+    int widthPixels() const override { return screen() ? screen()->geometry().width() : 0; }
+    int heightPixels() const override { return screen() ? screen()->geometry().height() : 0; }
+    int logicalDpiX() const override { return screen() ? qRound(screen()->logicalDotsPerInchX()) : 96; }
+    int logicalDpiY() const override { return screen() ? qRound(screen()->logicalDotsPerInchY()) : 96; }
+    int displayLeft() const override { return screen() ? screen()->geometry().left() : 0; }
+    int displayTop() const override { return screen() ? screen()->geometry().top() : 0; }
+
+    void watchChanges(std::function<void()> changed) override {
+        changed_ = std::move(changed);
+        if (!qGuiApp || watching_) return;
+        watching_ = true;
+        QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qGuiApp, [this](QScreen* s) {
+            follow(s);
+            notify();
+        });
+        follow(screen());
+    }
+
+private:
+    static QScreen* screen() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+    void notify() {
+        if (changed_) changed_();
+    }
+    void follow(QScreen* s) {
+        QObject::disconnect(connection_);
+        if (s)
+            connection_ = QObject::connect(s, &QScreen::geometryChanged, qGuiApp, [this] { notify(); });
+    }
+    std::function<void()> changed_;
+    QMetaObject::Connection connection_;
+    bool watching_ = false;
+};
+
+class SystemEnvironment : public EnvironmentService {
+public:
+    std::optional<std::string> variable(const std::string& name) const override {
+        if (const char* value = std::getenv(name.c_str())) return std::string(value);
+        // The user's profile folder is the home folder here.
+        if (name == "USERPROFILE") return QDir::homePath().toStdString();
+        return std::nullopt;
+    }
+};
+
+class XdgSpecialFolders : public SpecialFolders {
+public:
+    std::optional<std::string> folder(int csidl) const override {
+        if (csidl != kCsidlAppData) return std::nullopt;
+        // The configuration folder always exists for the user, as the
+        // application-data folder does; create it on a fresh account.
+        const std::string folder = configHome();
+        if (!QDir().mkpath(QString::fromStdString(folder))) return std::nullopt;
+        return folder;
+    }
+};
+
+QString qtFilter(const std::string& filter) {
+    // "Text Files|*.txt|All Files|*.*" pairs of description and pattern.
+    const QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        filters << parts[i] + " (" + QString(parts[i + 1]).replace("*.*", "*") + ")";
+    return filters.join(";;");
+}
+
+class QtDialogs : public DialogService {
+public:
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        int filterIndex, const std::string& initialFolder) override {
+        const QString filters = qtFilter(filter);
+        const QStringList list = filters.split(";;");
+        QString selected = filterIndex >= 1 && filterIndex <= list.size() ? list[filterIndex - 1] : QString();
+        const QString file = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
+                                                          QString::fromStdString(initialFolder), filters,
+                                                          &selected);
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    }
+
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override {
+        QFont font(QString::fromStdString(initial.name), initial.pointSize);
+        font.setItalic(initial.italic);
+        font.setBold(initial.bold);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font);
+        if (!ok) return std::nullopt;
+        FontChoice choice = initial;
+        choice.name = chosen.family().toStdString();
+        choice.pointSize = chosen.pointSize();
+        choice.italic = chosen.italic();
+        choice.bold = chosen.bold();
+        return choice;
+    }
+};
+
+class LinuxProcess : public ProcessService {
+public:
+    void exitProcess(int code) override {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+
+    std::string programFolder() const override {
+        const QString beside = QCoreApplication::applicationDirPath();
+        if (QDir(beside + "/resources").exists()) return beside.toStdString();
+        const QString shared = QDir::cleanPath(beside + "/../share/orrelis");
+        if (QDir(shared).exists()) return shared.toStdString();
+        return build::installDataDir;
+    }
+};
+
+Platform linuxPlatform() {
+    static QtMessageBox messageBox;
+    static LinuxShell shell;
+    static CanberraSound sound;
+    static XdgAutostart autostart;
+    static QtScreenMetrics screen;
+    static SystemEnvironment environment;
+    static XdgSpecialFolders folders;
+    static QtDialogs dialogs;
+    static LinuxProcess process;
+    return Platform{&messageBox, &shell, &sound, &autostart, &screen,
+                    &environment, &folders, &dialogs, &process};
+}
+
+Platform& current() {
+    static Platform services = linuxPlatform();
+    return services;
+}
+
+}  // namespace
+
+Platform& platform() { return current(); }
+
+Platform installPlatform(const Platform& services) {
+    const Platform previous = current();
+    current() = services;
+    return previous;
+}
+
+}  // namespace orrelis

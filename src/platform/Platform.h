@@ -1,0 +1,140 @@
+#pragma once
+// The operating-system services the widget uses, each behind a small
+// interface. The program installs the Linux implementations at start;
+// tests install recording doubles (tests/support/FakePlatform.h).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace orrelis {
+
+enum class MsgButtons { Ok, YesNo };
+enum class MsgIcon { None, Exclamation, Information, Critical };
+enum class MsgAnswer { Ok, Yes, No };
+
+class MessageBoxService {
+public:
+    virtual ~MessageBoxService() = default;
+    virtual MsgAnswer show(const std::string& caption, const std::string& text, MsgButtons buttons,
+                           MsgIcon icon) = 0;
+};
+
+inline constexpr int kSwShowNormal = 1;
+
+// Opens documents, folders and addresses, or starts a command line.
+// Results follow the Windows convention: above 32 on success.
+class ShellService {
+public:
+    virtual ~ShellService() = default;
+    virtual int execute(const QWidget* owner, const std::string& verb, const std::string& target,
+                        const std::string& parameters, const std::string& folder, int showState) = 0;
+};
+
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    // Plays a sound file asynchronously; silent on any failure.
+    virtual void playAsync(const std::string& file) = 0;
+};
+
+// The value that starts the widget when the user logs in.
+class AutostartService {
+public:
+    virtual ~AutostartService() = default;
+    virtual void setRunValue(const std::string& valueName, const std::string& data) = 0;
+};
+
+// The primary screen.
+class ScreenMetrics {
+public:
+    virtual ~ScreenMetrics() = default;
+    virtual int widthPixels() const = 0;
+    virtual int heightPixels() const = 0;
+    virtual int logicalDpiX() const = 0;
+    virtual int logicalDpiY() const = 0;
+    // Top-left corner of the first display.
+    virtual int displayLeft() const = 0;
+    virtual int displayTop() const = 0;
+    // Calls `changed` whenever the screen's size or the primary screen
+    // changes (a rotation, a new resolution); replaces any earlier callback.
+    virtual void watchChanges(std::function<void()> changed) = 0;
+};
+
+class EnvironmentService {
+public:
+    virtual ~EnvironmentService() = default;
+    // nullopt when the variable is not set.
+    virtual std::optional<std::string> variable(const std::string& name) const = 0;
+};
+
+inline constexpr int kCsidlAppData = 26;
+
+class SpecialFolders {
+public:
+    virtual ~SpecialFolders() = default;
+    // Path of the folder, or nullopt when it cannot be determined.
+    virtual std::optional<std::string> folder(int csidl) const = 0;
+};
+
+struct FontChoice {
+    std::string name;
+    int pointSize = 8;
+    bool italic = false;
+    bool bold = false;
+    std::uint32_t colour = 0;  // red in the low byte
+};
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // File-open dialog; nullopt when cancelled.
+    virtual std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                                int filterIndex, const std::string& initialFolder) = 0;
+    // Font dialog; nullopt when cancelled.
+    virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
+};
+
+class ProcessService {
+public:
+    virtual ~ProcessService() = default;
+    // Ends the process at once; no further event is delivered.
+    virtual void exitProcess(int code) = 0;
+    // The folder that holds the program's resources/ and help/.
+    virtual std::string programFolder() const = 0;
+};
+
+struct Platform {
+    MessageBoxService* messageBox_ = nullptr;
+    ShellService* shell_ = nullptr;
+    SoundService* sound_ = nullptr;
+    AutostartService* autostart_ = nullptr;
+    ScreenMetrics* screen_ = nullptr;
+    EnvironmentService* environment_ = nullptr;
+    SpecialFolders* folders_ = nullptr;
+    DialogService* dialogs_ = nullptr;
+    ProcessService* process_ = nullptr;
+
+    MessageBoxService& messageBox() const { return *messageBox_; }
+    ShellService& shell() const { return *shell_; }
+    SoundService& sound() const { return *sound_; }
+    AutostartService& autostart() const { return *autostart_; }
+    ScreenMetrics& screen() const { return *screen_; }
+    EnvironmentService& environment() const { return *environment_; }
+    SpecialFolders& folders() const { return *folders_; }
+    DialogService& dialogs() const { return *dialogs_; }
+    ProcessService& process() const { return *process_; }
+};
+
+// The services in force. Before anything is installed these are the Linux
+// implementations.
+Platform& platform();
+
+// Replaces the services in force (tests install doubles); returns the
+// previous set.
+Platform installPlatform(const Platform& services);
+
+}  // namespace orrelis

@@ -1,0 +1,277 @@
+#pragma once
+// The widget toolkit: frameless top-level forms whose pixels carry their own
+// alpha, light-weight widget bases drawn inside them, an image list, a
+// painting context, timers, the shared tooltip and the one message loop.
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPainter>
+#include <QRegion>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orrelis::toolkit {
+
+// Pictures loaded by key. Keeps, per key, one copy scaled to the device size
+// last asked for, so that repainting at an unchanged zoom is a single blit.
+class ImageList {
+public:
+    // Loads a picture file under `key`; a missing or unreadable file raises
+    // error 53 "File not found".
+    void add(const std::string& key, const std::string& path);
+    bool contains(const std::string& key) const;
+    QSize size(const std::string& key) const;
+    void clear();
+
+    struct Scaled {
+        QImage image;   // device pixels
+        QRegion shape;  // opaque area in device pixels, at (0, 0)
+    };
+    // The picture scaled to `deviceSize` with a high-quality filter.
+    const Scaled& scaled(const std::string& key, QSize deviceSize);
+
+private:
+    struct Entry {
+        QImage original;
+        QSize scaledFor;
+        Scaled scaled;
+    };
+    std::map<std::string, Entry> entries_;
+};
+
+ImageList& imageList();
+
+// Painting on a form: a QPainter underneath plus the shape (the pixels that
+// are not fully transparent) of everything drawn, which becomes the form's
+// input and bounding shape.
+class PaintContext {
+public:
+    explicit PaintContext(QPainter& painter);
+
+    void translate(double x, double y);
+    void scale(double sx, double sy);
+    void save();
+    void restore();
+
+    // Draws the image-list picture `key` into the box (x, y, width, height);
+    // a width and height of 0 use the picture's own size. `filter` 0 is the
+    // fast filter, anything else the good one; `alpha` runs from 0 to 1.
+    void renderSurfaceContent(const std::string& key, double x, double y, double width,
+                              double height, int filter, double alpha);
+
+    void selectFont(const QFont& font, const QColor& colour);
+    // Text in a box; `align` 0 left, 1 right, 2 centred.
+    void drawText(const QString& text, double x, double y, double width, double height, int align,
+                  double alpha);
+
+    const QRegion& shape() const { return shape_; }
+
+private:
+    QPainter& painter_;
+    QRegion shape_;
+};
+
+class WidgetBase;
+
+// Something that owns a widget base: the widget classes of the program.
+class WidgetClass {
+public:
+    virtual ~WidgetClass() = default;
+    virtual WidgetBase& Widget() = 0;
+};
+
+// Child widgets by key; owns the widget objects added to it.
+class WidgetCollection {
+public:
+    explicit WidgetCollection(QWidget* host) : host_(host) {}
+
+    // Adds `object` under `key` at (x, y) with the given size and returns it.
+    template <class T>
+    T* add(std::unique_ptr<T> object, const std::string& key, int x, int y, int width, int height) {
+        T* raw = object.get();
+        attach(std::move(object), key, QRect(x, y, width, height));
+        return raw;
+    }
+    void removeAll();
+    int count() const { return static_cast<int>(items_.size()); }
+    WidgetBase* item(const std::string& key) const;
+    // Top-most widget under a point of the host, or nullptr.
+    WidgetBase* widgetAt(QPoint pos) const;
+    void forEach(const std::function<void(WidgetBase&)>& visit) const;
+
+private:
+    void attach(std::unique_ptr<WidgetClass> object, const std::string& key, QRect geometry);
+    QWidget* host_;
+    std::vector<std::pair<std::string, std::unique_ptr<WidgetClass>>> items_;
+};
+
+// The Windows MK_ mouse-key bits, as the wheel event reports them.
+enum MouseKeys { kMkLButton = 1, kMkRButton = 2, kMkShift = 4, kMkControl = 8, kMkMButton = 0x10 };
+
+class WidgetBase : public QObject {
+    Q_OBJECT
+public:
+    WidgetBase();
+
+    QRect geometry() const { return geometry_; }
+    const std::string& key() const { return key_; }
+    QWidget* host() const { return host_; }
+
+    // Asks for a repaint of what this widget drew last time and of what it
+    // is about to draw (see setPaintBounds).
+    void Refresh();
+    // The area, in widget coordinates, that the next paint will cover; by
+    // default the whole widget.
+    void setPaintBounds(std::function<QRectF()> bounds) { paintBounds_ = std::move(bounds); }
+
+    QString ToolTip;
+    QFont Font;
+    QColor ForeColor = Qt::black;
+    std::uint32_t BackColor = 0;
+    bool Moveable = false;
+    WidgetCollection& Widgets() { return children_; }
+
+    // Used by the form.
+    void attachTo(QWidget* host, const std::string& key, QRect geometry);
+    void paintInto(QPainter& painter, QRegion& formShape);
+
+signals:
+    void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height,
+               QObject* userData);
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseWheel(int mouseKeys, int rotation, int lineOffset, double x, double y);
+
+private:
+    QRect deviceRectOf(QRectF widgetRect) const;
+    QWidget* host_ = nullptr;
+    std::string key_;
+    QRect geometry_;
+    QRect lastPainted_;
+    std::function<QRectF()> paintBounds_;
+    WidgetCollection children_{nullptr};
+};
+
+// A frameless top-level form whose pixels carry their own alpha. Only the
+// pixels its widgets paint take mouse input; elsewhere the desktop shows and
+// clicks go to the window beneath.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    Form(const QString& caption, int width, int height);
+    ~Form() override;
+
+    WidgetCollection& Widgets() { return widgets_; }
+
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    void setLeft(int left) { Move(left, Top()); }
+    void setTop(int top) { Move(Left(), top); }
+    void Move(int left, int top);
+    // Brings the window's pending geometry and drawing up to date.
+    void Refresh();
+    void Show();
+    void Hide();
+    void Unload();
+
+    // 0 normal, 1 minimised.
+    int WindowState() const;
+    void setWindowState(int state);
+
+    // Window-manager hints: taskbar button, and stacking level.
+    enum class Level { Below, Normal, Above };
+    void setShowInTaskbar(bool show);
+    bool showInTaskbar() const { return showInTaskbar_; }
+    void setLevel(Level level);
+    Level level() const { return level_; }
+
+signals:
+    void DblClick();
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+    void KeyDown(int keyCode, int shift);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyShape(const QRegion& shape);
+    void applyWindowManagerHints();
+    WidgetCollection widgets_{this};
+    QRegion drawnShape_;
+    QRegion appliedShape_;
+    bool showInTaskbar_ = true;
+    Level level_ = Level::Normal;
+    int wheelRemainder_ = 0;
+};
+
+// A timer that raises Timer every Interval milliseconds while enabled.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    Timer(int intervalMs, bool enabled);
+    bool Enabled() const { return timer_.isActive(); }
+    void setEnabled(bool enabled);
+    int Interval() const { return timer_.interval(); }
+
+signals:
+    void TimerEvent();
+
+private:
+    QTimer timer_;
+};
+
+// The shared tooltip: its widget base carries the font tooltips are shown in.
+class Tooltip {
+public:
+    WidgetBase& Widget() { return widget_; }
+    void showFor(const WidgetBase& widget, QPoint globalPos);
+
+private:
+    WidgetBase widget_;
+};
+
+Tooltip& tooltip();
+
+// The forms of the program and the one message loop.
+class FormCollection {
+public:
+    int count() const { return static_cast<int>(forms_.size()); }
+    void registerForm(Form* form);
+    void unregisterForm(Form* form);
+    // How many message loops are running (0 or 1).
+    int loopsRunning() const { return loopsRunning_; }
+    // Runs the message loop until the process ends.
+    int messageLoop();
+
+private:
+    std::vector<Form*> forms_;
+    int loopsRunning_ = 0;
+};
+
+FormCollection& forms();
+
+// Windows key code and shift state (1 Shift, 2 Ctrl, 4 Alt) of a Qt key event.
+int windowsKeyCode(int qtKey);
+int shiftState(Qt::KeyboardModifiers modifiers);
+// Mouse-key mask of the wheel event.
+int mouseKeyMask(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+// 1 left, 2 right, 4 middle, as the form events number buttons.
+int buttonNumber(Qt::MouseButtons buttons);
+
+}  // namespace orrelis::toolkit

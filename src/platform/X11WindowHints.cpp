@@ -1,0 +1,79 @@
+#include "platform/X11WindowHints.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace orrelis {
+namespace {
+
+Display* x11Display() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+std::vector<Atom> readStates(Display* display, Window window, Atom netWmState) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<Atom> states;
+    if (XGetWindowProperty(display, window, netWmState, 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success && data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const long*>(data);
+            states.assign(atoms, atoms + count);
+        }
+        XFree(data);
+    }
+    return states;
+}
+
+// Asks the window manager to add or remove one state of a mapped window.
+void requestState(Display* display, Window window, Atom netWmState, Atom state, bool on) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[3] = 1;  // source: an application
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+}  // namespace
+
+void applyX11WindowHints(QWidget* window, const X11WindowHints& hints) {
+    Display* display = x11Display();
+    if (!display || !window) return;
+    const Window id = static_cast<Window>(window->winId());
+    const Atom netWmState = XInternAtom(display, "_NET_WM_STATE", False);
+    const std::pair<const char*, bool> wanted[] = {
+        {"_NET_WM_STATE_BELOW", hints.below},
+        {"_NET_WM_STATE_ABOVE", hints.above},
+        {"_NET_WM_STATE_SKIP_TASKBAR", hints.skipTaskbar},
+        {"_NET_WM_STATE_SKIP_PAGER", hints.skipTaskbar},
+    };
+    // The property is what a window manager reads when it (re)starts and
+    // manages the window; the client messages change it on a managed one.
+    std::vector<Atom> states = readStates(display, id, netWmState);
+    for (const auto& [name, on] : wanted) {
+        const Atom atom = XInternAtom(display, name, False);
+        std::erase(states, atom);
+        if (on) states.push_back(atom);
+        if (window->isVisible()) requestState(display, id, netWmState, atom, on);
+    }
+    XChangeProperty(display, id, netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+    XFlush(display);
+}
+
+}  // namespace orrelis

@@ -1,0 +1,17 @@
+#pragma once
+// Stacking and taskbar hints of a top-level window on an X11 desktop
+// (_NET_WM_STATE). Does nothing on other platforms.
+
+class QWidget;
+
+namespace orrelis {
+
+struct X11WindowHints {
+    bool below = false;
+    bool above = false;
+    bool skipTaskbar = false;  // also skips the pager
+};
+
+void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);
+
+}  // namespace orrelis

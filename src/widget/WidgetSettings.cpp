@@ -1,0 +1,119 @@
+#include "widget/WidgetSettings.h"
+
+#include "core/Conversions.h"
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "core/modMain.h"
+#include "menu/menuForm.h"
+#include "placement/Hiding.h"
+#include "platform/Platform.h"
+#include "platform/Toolkit.h"
+#include "widget/cfMain.h"
+#include "widget/cwPlanet.h"
+
+#include <QAction>
+
+namespace orrelis {
+
+void addImagesToImageList() {
+    trapLeave("addImagesToImageList", "Module modMain", [] {
+        const std::string images = platform().process().programFolder() + "/resources/images/";
+        toolkit::imageList().add("about", images + "about.png");
+        toolkit::imageList().add("planet", images + "Orrelis.png");
+    });
+}
+
+void makeVisibleFormElements() {
+    ResumeNextTrap trap("makeVisibleFormElements", "Module Module1");
+    toolkit::Form* form = fMain().planetForm.get();
+    if (!form) return;
+    trap.step([&] {
+        form->setLeft(static_cast<int>(val(fGetINISetting(gbl.settingsSection, "maximiseFormX", gbl.settingsFile))));
+    });
+    trap.step([&] {
+        form->setTop(static_cast<int>(val(fGetINISetting(gbl.settingsSection, "maximiseFormY", gbl.settingsFile))));
+    });
+    trap.step([&] { form->Show(); });
+}
+
+namespace {
+
+void applyMenuState() {
+    menuForm& menu = menuForm::instance();
+    const bool functionsOn = gbl.gaugeFunctions == "1";
+    menu.mnuSwitchOff->setChecked(!functionsOn);
+    menu.mnuTurnFunctionsOn->setChecked(functionsOn);
+    if (gbl.debug == "1" && !gbl.defaultEditor.empty()) {
+        menu.mnuEditWidget->setText(QString::fromStdString("Edit Widget using " + gbl.defaultEditor));
+        menu.mnuEditWidget->setVisible(true);
+    } else {
+        menu.mnuEditWidget->setVisible(false);
+    }
+}
+
+}  // namespace
+
+void adjustMainControls() {
+    trapLeave("adjustMainControls", "Module modMain", [] {
+        validateInputs();
+        cwPlanet& planet = *gbl.planetWidget;
+        planet.setZoom(val(gbl.gaugeSize) / 100.0);
+        planet.setZoomDirection(gbl.scrollWheelDirection == "0" ? "up" : "down");
+        if (!planet.Hidden()) {
+            planet.setOpacity(val(gbl.opacity) / 100.0);
+            planet.Widget().Refresh();
+        }
+        applyMenuState();
+        const bool locked = gbl.preventDragging != "0";
+        menuForm::instance().mnuLockWidget->setChecked(locked);
+        planet.setLocked(locked);
+        fMain().planetForm->setShowInTaskbar(gbl.showTaskbar != "0");
+        setWindowZordering();
+        setMainTooltips();
+        setHidingTime();
+        if (gbl.minutesToHide > 0)
+            menuForm::instance().mnuHideWidget->setText(
+                QString("Hide Widget for %1 min.").arg(gbl.minutesToHide));
+    });
+}
+
+void setWindowZordering() {
+    trapLeave("setWindowZordering", "Module modMain", [] {
+        toolkit::Form* form = fMain().planetForm.get();
+        if (!form) return;
+        switch (static_cast<int>(val(gbl.windowLevel))) {
+        case 0: form->setLevel(toolkit::Form::Level::Below); break;
+        case 1: form->setLevel(toolkit::Form::Level::Normal); break;
+        case 2: form->setLevel(toolkit::Form::Level::Above); break;
+        default: break;
+        }
+    });
+}
+
+void setMainTooltips() {
+    trapLeave("setMainTooltips", "Module Module1", [] {
+        gbl.planetWidget->Widget().ToolTip =
+            gbl.enableTooltips == "1" ? "Use CTRL+mouse scrollwheel up/down to resize." : "";
+        ChangeToolTipWidgetDefaultSettings(toolkit::tooltip().Widget());
+    });
+}
+
+void ChangeToolTipWidgetDefaultSettings(toolkit::WidgetBase& widget) {
+    trapLeave("ChangeToolTipWidgetDefaultSettings", "Module Module1", [&] {
+        widget.Font.setFamily(QString::fromStdString(gbl.prefsFont));
+        const float size = csng(gbl.prefsFontSize);
+        if (size > 0) widget.Font.setPointSizeF(size);
+    });
+}
+
+void getkeypress(int keyCode, int shift) {
+    trapLeave("getkeypress", "module module1", [&] {
+        gbl.shiftKeyDown = false;
+        if (shift != 0) gbl.shiftKeyDown = true;
+        if (keyCode == 16) gbl.shiftKeyDown = true;
+        if (keyCode == 116) reloadWidget();
+    });
+}
+
+}  // namespace orrelis

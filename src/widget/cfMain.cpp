@@ -1,0 +1,109 @@
+#include "widget/cfMain.h"
+
+#include "core/Conversions.h"
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "core/SettingsFile.h"
+#include "platform/Platform.h"
+#include "prefs/planetPrefs.h"
+#include "widget/WidgetSettings.h"
+#include "widget/cwAbout.h"
+#include "widget/cwPlanet.h"
+
+namespace orrelis {
+
+constexpr const char* kModule = "Class Module cfMain";
+
+cfMain& fMain() {
+    static cfMain instance;
+    return instance;
+}
+
+void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& caption) {
+    trapLeave("InitAndShowAsFreeForm", kModule, [&] {
+        planetForm = std::make_unique<toolkit::Form>(caption, 1200, 1200);
+        connect(planetForm.get(), &toolkit::Form::DblClick, this, &cfMain::planetForm_DblClick);
+        connect(planetForm.get(), &toolkit::Form::MouseMove, this, &cfMain::planetForm_MouseMove);
+        connect(planetForm.get(), &toolkit::Form::MouseUp, this, &cfMain::planetForm_MouseUp);
+        connect(planetForm.get(), &toolkit::Form::KeyDown, this, &cfMain::planetForm_KeyDown);
+        gbl.planetWidget = planetForm->Widgets().add(std::make_unique<cwPlanet>(), "planet widget", 0, 0,
+                                                     1000, 1000);
+        planetForm->Move(x, y);
+        planetForm->Refresh();
+        setWindowZordering();
+
+        aboutForm = std::make_unique<toolkit::Form>(caption, 350, 675);
+        gbl.aboutWidget = aboutForm->Widgets().add(std::make_unique<cwAbout>(), "about", 0, 0, 470, 670);
+    });
+}
+
+void cfMain::unloadForms() {
+    if (aboutForm) aboutForm->Unload();
+    if (planetForm) planetForm->Unload();
+    aboutForm.reset();
+    planetForm.reset();
+}
+
+void cfMain::planetForm_MouseMove(int button, int, double x, double y) {
+    ResumeNextTrap trap("planetForm_MouseMove", kModule);
+    trap.step([&] {
+        if (!gbl.planetWidget || gbl.planetWidget->Locked() || gbl.ignoreMouse == "1") return;
+        if (button == 0) {
+            anchor_ = QPointF(x, y);
+            return;
+        }
+        planetForm->Move(qRound(planetForm->Left() + x - anchor_.x()),
+                         qRound(planetForm->Top() + y - anchor_.y()));
+    });
+}
+
+void cfMain::planetForm_MouseUp(int, int, double, double) {
+    ResumeNextTrap trap("planetForm_MouseUp", kModule);
+    trap.step([&] {
+        if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;
+        if (preferencesVisible()) return;
+        gbl.maximiseFormX = str(planetForm->Left());
+        gbl.maximiseFormY = str(planetForm->Top());
+        sPutINISetting(gbl.settingsSection, "maximiseFormX", gbl.maximiseFormX, gbl.settingsFile);
+        sPutINISetting(gbl.settingsSection, "maximiseFormY", gbl.maximiseFormY, gbl.settingsFile);
+    });
+}
+
+namespace {
+
+void replaceAll(std::string& text, const std::string& token, const std::string& by) {
+    for (std::size_t pos = text.find(token); pos != std::string::npos;
+         pos = text.find(token, pos + by.size()))
+        text.replace(pos, token.size(), by);
+}
+
+}  // namespace
+
+void cfMain::planetForm_DblClick() {
+    ResumeNextTrap trap("planetForm_DblClick", kModule);
+    std::string command;
+    bool run = true;
+    trap.step([&] { run = !ltrim(gbl.dblClickCommand).empty(); });
+    if (!run) return;
+    trap.step([&] {
+        command = gbl.dblClickCommand;
+        const EnvironmentService& env = platform().environment();
+        if (command.find("%userprofile%") != std::string::npos)
+            replaceAll(command, "%userprofile%", env.variable("USERPROFILE").value_or(""));
+        if (command.find("%systemroot%") != std::string::npos)
+            replaceAll(command, "%systemroot%", env.variable("SYSTEMROOT").value_or(""));
+    });
+    const std::string folder = platform().process().programFolder();
+    trap.step([&] {
+        if (gbl.shiftKeyDown) {
+            gbl.shiftKeyDown = false;
+            platform().shell().execute(planetForm.get(), "Open", gbl.openFile, "", folder, kSwShowNormal);
+        } else {
+            platform().shell().execute(planetForm.get(), "runas", command, "", folder, kSwShowNormal);
+        }
+    });
+}
+
+void cfMain::planetForm_KeyDown(int keyCode, int shift) { getkeypress(keyCode, shift); }
+
+}  // namespace orrelis

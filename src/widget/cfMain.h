@@ -1,0 +1,37 @@
+#pragma once
+// The host of the two toolkit forms (the planet's and the About panel's) and
+// the user's input on the planet's form: dragging, saving the position,
+// double-click and keys.
+
+#include "platform/Toolkit.h"
+
+#include <QObject>
+#include <QPointF>
+
+#include <memory>
+
+namespace orrelis {
+
+class cfMain : public QObject {
+    Q_OBJECT
+public:
+    std::unique_ptr<toolkit::Form> aboutForm;
+    std::unique_ptr<toolkit::Form> planetForm;
+
+    void InitAndShowAsFreeForm(int x, int y, int width, int height, const QString& caption);
+    // Unloads both forms, the About form first, and releases them.
+    void unloadForms();
+
+    void planetForm_DblClick();
+    void planetForm_MouseMove(int button, int shift, double x, double y);
+    void planetForm_MouseUp(int button, int shift, double x, double y);
+    void planetForm_KeyDown(int keyCode, int shift);
+
+private:
+    QPointF anchor_;
+};
+
+// The one instance, created on first use.
+cfMain& fMain();
+
+}  // namespace orrelis
