@@ -22,8 +22,11 @@ std::string lookup(std::string_view text, std::string_view section, std::string_
 
 // The text after setting `key` to `value`, or after deleting the key when
 // `value` is nullopt. Missing sections are appended at the end, missing keys
-// go after the section's last key. New text uses `newline` ("\r\n" for a new
-// file); existing text keeps its own line endings and a leading UTF-8 BOM.
+// go after the section's last key. New text gets CR LF line endings;
+// existing text keeps its own line endings and a leading UTF-8 BOM.
+// Deleting removes every line of the key in its section. Names and values
+// that would break the layout (line breaks or NULs, '=' in a key, ']' in a
+// section, empty names) leave the text as it is.
 std::string update(std::string_view text, std::string_view section, std::string_view key,
                    const std::optional<std::string>& value);
 
@@ -38,7 +41,7 @@ std::string readValue(const std::string& file, std::string_view section, std::st
 // the read-modify-write and replaces the file atomically (temporary file in
 // the same folder, flushed, renamed; a symlink stays a link and points to the
 // new content; the file's mode is kept). Returns false, leaving the file
-// untouched, when anything fails.
+// untouched, when anything fails or `update` would refuse the change.
 bool writeValue(const std::string& file, std::string_view section, std::string_view key,
                 const std::optional<std::string>& value);
 

@@ -250,6 +250,8 @@ public:
         std::_Exit(code);
     }
 
+    int runMessageLoop() override { return QCoreApplication::exec(); }
+
     std::string programFolder() const override {
         const QString beside = QCoreApplication::applicationDirPath();
         if (QDir(beside + "/resources").exists()) return beside.toStdString();

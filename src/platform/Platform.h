@@ -103,6 +103,8 @@ public:
     virtual ~ProcessService() = default;
     // Ends the process at once; no further event is delivered.
     virtual void exitProcess(int code) = 0;
+    // Runs the user-interface message loop until the process ends.
+    virtual int runMessageLoop() = 0;
     // The folder that holds the program's resources/ and help/.
     virtual std::string programFolder() const = 0;
 };

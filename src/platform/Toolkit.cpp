@@ -1,6 +1,7 @@
 #include "platform/Toolkit.h"
 
 #include "core/ErrorTrap.h"
+#include "platform/Platform.h"
 #include "platform/X11WindowHints.h"
 
 #include <QApplication>
@@ -170,6 +171,7 @@ QRect WidgetBase::deviceRectOf(QRectF widgetRect) const {
 }
 
 void WidgetBase::Refresh() {
+    emit RefreshRequested();
     if (!host_) return;
     const QRect next = paintBounds_ ? deviceRectOf(paintBounds_()) : geometry_;
     host_->update(QRegion(next) + lastPainted_);
@@ -366,7 +368,7 @@ void FormCollection::unregisterForm(Form* form) { std::erase(forms_, form); }
 
 int FormCollection::messageLoop() {
     ++loopsRunning_;
-    const int code = QApplication::exec();
+    const int code = platform().process().runMessageLoop();
     --loopsRunning_;
     return code;
 }

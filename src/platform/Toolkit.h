@@ -148,6 +148,8 @@ signals:
                QObject* userData);
     void MouseDown(int button, int shift, double x, double y);
     void MouseWheel(int mouseKeys, int rotation, int lineOffset, double x, double y);
+    // Raised by every Refresh, before the repaint is queued.
+    void RefreshRequested();
 
 private:
     QRect deviceRectOf(QRectF widgetRect) const;

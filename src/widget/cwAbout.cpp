@@ -39,7 +39,7 @@ QString cwAbout::versionText() {
 
 QRectF cwAbout::versionBox() {
     // The clear band the About picture keeps for this line.
-    return QRectF(0, 252, 350, 36);
+    return QRectF(0, 250, 350, 40);
 }
 
 void cwAbout::W_Paint(toolkit::PaintContext& cc, double, double, double width, double height) {
@@ -51,10 +51,10 @@ void cwAbout::Draw(toolkit::PaintContext& cc, double, double, double alpha) {
         cc.renderSurfaceContent("about", pictureLeft_, pictureTop_, 0, 0, 1, alpha);
         W.Font.setBold(true);
         W.Font.setFamily(QString::fromStdString(gbl.prefsFont));
-        W.Font.setPixelSize(15);
-        cc.selectFont(W.Font, QColor(0xe6, 0xec, 0xf5));
+        W.Font.setPixelSize(14);
+        cc.selectFont(W.Font, QColor(0xdf, 0xe6, 0xf0));
         const QRectF box = versionBox();
-        cc.drawText(versionText(), box.x(), box.y() + 8, box.width(), box.height() - 8, 2, alpha);
+        cc.drawText(versionText(), box.x(), box.y() + 11, box.width(), box.height() - 11, 2, alpha);
     });
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+// Recording doubles of the operating-system services. A FakePlatform
+// installs itself for its lifetime and puts the previous services back.
+
+#include "platform/Platform.h"
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orrelis::testing {
+
+struct MessageCall {
+    std::string caption, text;
+    MsgButtons buttons;
+    MsgIcon icon;
+};
+
+class FakeMessageBox : public MessageBoxService {
+public:
+    MsgAnswer show(const std::string& caption, const std::string& text, MsgButtons buttons,
+                   MsgIcon icon) override;
+    std::vector<MessageCall> calls;
+    std::deque<MsgAnswer> answers;  // scripted; Ok/No when empty
+};
+
+struct ShellCall {
+    std::string verb, target, parameters, folder;
+    int showState;
+};
+
+class FakeShell : public ShellService {
+public:
+    int execute(const QWidget* owner, const std::string& verb, const std::string& target,
+                const std::string& parameters, const std::string& folder, int showState) override;
+    std::vector<ShellCall> calls;
+    std::deque<int> results;  // scripted; 42 when empty
+};
+
+class FakeSound : public SoundService {
+public:
+    void playAsync(const std::string& file) override { played.push_back(file); }
+    std::vector<std::string> played;
+};
+
+class FakeAutostart : public AutostartService {
+public:
+    void setRunValue(const std::string& name, const std::string& data) override { values[name] = data; }
+    std::map<std::string, std::string> values;
+};
+
+class FakeScreen : public ScreenMetrics {
+public:
+    int widthPixels() const override { return width; }
+    int heightPixels() const override { return height; }
+    int logicalDpiX() const override { return dpiX; }
+    int logicalDpiY() const override { return dpiY; }
+    int displayLeft() const override { return left; }
+    int displayTop() const override { return top; }
+    void watchChanges(std::function<void()> changed) override { onChange = std::move(changed); }
+    // Changes the size and tells the watcher, as a rotation would.
+    void resize(int w, int h);
+
+    int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
+    std::function<void()> onChange;
+};
+
+class FakeEnvironment : public EnvironmentService {
+public:
+    std::optional<std::string> variable(const std::string& name) const override;
+    std::map<std::string, std::string> values;
+};
+
+class FakeFolders : public SpecialFolders {
+public:
+    std::optional<std::string> folder(int csidl) const override;
+    std::map<int, std::string> folders;
+};
+
+class FakeDialogs : public DialogService {
+public:
+    std::optional<std::string> openFile(const std::string& title, const std::string& filter,
+                                        int filterIndex, const std::string& initialFolder) override;
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override;
+
+    struct OpenCall {
+        std::string title, filter;
+        int filterIndex;
+        std::string initialFolder;
+    };
+    std::vector<OpenCall> openCalls;
+    std::optional<std::string> fileAnswer;
+    std::optional<FontChoice> fontAnswer;
+};
+
+class FakeProcess : public ProcessService {
+public:
+    void exitProcess(int code) override { exitCodes.push_back(code); }
+    // Counts the loops entered and runs `duringLoop` inside the first one.
+    int runMessageLoop() override;
+    int loopsEntered = 0;
+    std::function<void()> duringLoop;
+    std::string programFolder() const override { return folder; }
+    std::vector<int> exitCodes;
+    std::string folder;
+};
+
+class FakePlatform {
+public:
+    FakePlatform();
+    ~FakePlatform();
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    FakeMessageBox messageBox;
+    FakeShell shell;
+    FakeSound sound;
+    FakeAutostart autostart;
+    FakeScreen screen;
+    FakeEnvironment environment;
+    FakeFolders folders;
+    FakeDialogs dialogs;
+    FakeProcess process;
+
+private:
+    Platform previous_;
+};
+
+}  // namespace orrelis::testing

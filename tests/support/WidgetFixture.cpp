@@ -1,0 +1,38 @@
+#include "support/WidgetFixture.h"
+
+#include "core/GlobalState.h"
+#include "core/IniFile.h"
+#include "core/modMain.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace orrelis::testing {
+
+void WidgetFixture::SetUp() {
+    ASSERT_TRUE(appData.isValid());
+    fake.folders.folders[kCsidlAppData] = appData.path().toStdString();
+    fake.process.folder = ORRELIS_SOURCE_DIR;
+}
+
+void WidgetFixture::TearDown() { unloadAllForms(false); }
+
+std::string WidgetFixture::settingsPath() const {
+    return appData.path().toStdString() + "/Orrelis/settings.ini";
+}
+
+void WidgetFixture::writeSettings(const std::string& lines) {
+    QDir().mkpath(appData.path() + "/Orrelis");
+    QFile file(QString::fromStdString(settingsPath()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string text = "[Software\\Orrelis]\r\n" + lines;
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string WidgetFixture::setting(const std::string& key) const {
+    return ini::readValue(settingsPath(), "Software\\Orrelis", key);
+}
+
+void WidgetFixture::start() { main_routine(); }
+
+}  // namespace orrelis::testing

@@ -1,0 +1,100 @@
+#include "core/GlobalState.h"
+#include "core/IniFile.h"
+#include "core/frmTimer.h"
+#include "core/modMain.h"
+#include "placement/Hiding.h"
+#include "support/WidgetFixture.h"
+#include "widget/cfMain.h"
+#include "widget/cwPlanet.h"
+
+#include <QFile>
+
+namespace orrelis {
+namespace {
+
+using Lifecycle = testing::WidgetFixture;
+
+TEST_F(Lifecycle, FirstStartCreatesTheFileAndWritesOnlyTheFirstRunFlag) {
+    start();
+    QFile file(QString::fromStdString(settingsPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "[Software\\Orrelis]\r\nfirstTimeRun=false\r\n");
+    EXPECT_EQ(gbl.gaugeSize, "25");
+    EXPECT_EQ(gbl.firstTimeRun, "false");
+    EXPECT_TRUE(fake.messageBox.calls.empty());
+    EXPECT_EQ(fake.process.loopsEntered, 1);
+}
+
+TEST_F(Lifecycle, StartUpRunsTheTimersAndShowsTheWidget) {
+    writeSettings("firstTimeRun=false\r\nmaximiseFormX= 300\r\nmaximiseFormY= 200\r\ngaugeSize=50\r\n");
+    start();
+    EXPECT_TRUE(timers().settingsTimer.isActive());
+    EXPECT_TRUE(timers().rotationTimer.isActive());
+    EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(timers().settingsTimer.interval(), 6000);
+    EXPECT_EQ(timers().rotationTimer.interval(), 2500);
+    EXPECT_EQ(timers().revealWidgetTimer.interval(), 5000);
+    ASSERT_TRUE(fMain().planetForm);
+    EXPECT_EQ(fMain().planetForm->Left(), 300);
+    EXPECT_EQ(fMain().planetForm->Top(), 200);
+    EXPECT_EQ(fMain().planetForm->width(), 1200);
+    EXPECT_EQ(fMain().planetForm->windowTitle(), "planet Widget");
+    EXPECT_TRUE(fMain().planetForm->isVisible());
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.5);
+    EXPECT_EQ(setting("firstTimeRun"), "false");
+}
+
+TEST_F(Lifecycle, ReloadRebuildsFromTheFileWithoutASecondLoop) {
+    writeSettings("firstTimeRun=false\r\ngaugeSize=30\r\n");
+    fake.process.duringLoop = [this] {
+        gbl.planetWidget->setHidden(true);
+        timers().revealWidgetTimer.start();
+        ini::writeValue(settingsPath(), "Software\\Orrelis", "gaugeSize", "60");
+        reloadWidget();
+        EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.6);
+        EXPECT_FALSE(gbl.planetWidget->Hidden());
+        EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+        EXPECT_EQ(gbl.widgetHidden, "0");
+    };
+    start();
+    EXPECT_EQ(fake.process.loopsEntered, 1);
+}
+
+TEST_F(Lifecycle, CloseSavesThePositionWithALeadingBlankAndEnds) {
+    writeSettings("firstTimeRun=false\r\n");
+    start();
+    fMain().planetForm->Move(512, 40);
+    Form_Unload();
+    EXPECT_EQ(setting("maximiseFormX"), "512");
+    QFile file(QString::fromStdString(settingsPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll().indexOf("maximiseFormX= 512\r\nmaximiseFormY= 40\r\n"), -1);
+    EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
+    EXPECT_FALSE(fMain().planetForm);
+}
+
+TEST_F(Lifecycle, UnhideArgumentIsExactAndCaseSensitive) {
+    writeSettings("firstTimeRun=false\r\n");
+    start();
+    for (const char* other : {"UNHIDE", "/unhide", "unhide x", " unhide", ""}) {
+        handleUnhideMode(other);
+        EXPECT_EQ(setting("unhide"), "") << other;
+        EXPECT_TRUE(fake.process.exitCodes.empty()) << other;
+    }
+    handleUnhideMode("unhide");
+    EXPECT_EQ(setting("unhide"), "true");
+    EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
+}
+
+TEST_F(Lifecycle, LaterStartKeepsTheFirstRunFlag) {
+    writeSettings("firstTimeRun=false\r\n");
+    start();
+    checkFirstTime();
+    EXPECT_EQ(setting("firstTimeRun"), "false");
+    gbl.firstTimeRun = "maybe";
+    checkFirstTime();
+    EXPECT_EQ(gbl.firstTimeRun, "maybe");
+}
+
+}  // namespace
+}  // namespace orrelis
