@@ -72,6 +72,8 @@ void configureTimers() {
     ResumeNextTrap trap("configureTimers", kModMain);
     trap.step([] { timers().rotationTimer.start(); });
     trap.step([] { timers().settingsTimer.start(); });
+    // Besides the periodic check, a screen change is noticed at once.
+    trap.step([] { platform().screen().watchChanges(rotationTimer_Timer); });
 }
 
 void reloadWidget() {
