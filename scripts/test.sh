@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test: the unit
+# tests offscreen, then the end-to-end tests on their own X server.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh --test
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure
