@@ -2,6 +2,7 @@
 # it with chmcmd when that tool is present.
 find_program(CHMCMD chmcmd)
 set(HELP_OUT ${CMAKE_BINARY_DIR}/help)
+file(MAKE_DIRECTORY ${HELP_OUT})
 file(GLOB HELP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/help/*)
 if(CHMCMD AND EXISTS ${CMAKE_SOURCE_DIR}/help/Help.hhp)
   add_custom_command(OUTPUT ${HELP_OUT}/Help.chm
