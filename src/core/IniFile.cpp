@@ -168,7 +168,7 @@ bool hasAny(std::string_view s, std::string_view chars) {
 
 // A write must not break the file's layout: names that could not be read
 // back and values that would start new lines are refused.
-bool writable(std::string_view section, std::string_view key, const std::optional<std::string>& value) {
+bool writableEntry(std::string_view section, std::string_view key, const std::optional<std::string>& value) {
     using namespace std::string_view_literals;
     section = trim(section);
     key = trim(key);
@@ -236,7 +236,7 @@ std::string lookup(std::string_view text, std::string_view section, std::string_
 
 std::string update(std::string_view text, std::string_view section, std::string_view key,
                    const std::optional<std::string>& value) {
-    if (!writable(section, key, value)) {
+    if (!writableEntry(section, key, value)) {
         return std::string(text);
     }
     section = trim(section);
@@ -432,7 +432,7 @@ std::string readValue(const std::string& file, std::string_view section, std::st
 
 bool writeValue(const std::string& file, std::string_view section, std::string_view key,
                 const std::optional<std::string>& value) {
-    if (!writable(section, key, value)) {
+    if (!writableEntry(section, key, value)) {
         return false;
     }
     return modify(file, [&](const std::string& text) -> std::optional<std::string> {

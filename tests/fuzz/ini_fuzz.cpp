@@ -42,12 +42,24 @@ bool sameEntry(std::string_view s1, std::string_view k1, std::string_view s2, st
     return lower(s1) == lower(s2) && lower(k1) == lower(k2);
 }
 
+bool hasAny(std::string_view s, std::string_view chars) {
+    return s.find_first_of(chars) != std::string_view::npos;
+}
+
+// Names the engine accepts for writing: not empty, and unable to change the
+// meaning of the line they are written into.
+bool writableNames(std::string_view section, std::string_view key) {
+    const std::string_view s = trimmed(section);
+    const std::string_view k = trimmed(key);
+    return !s.empty() && !hasAny(s, std::string_view("]\r\n\0", 4)) && !k.empty() &&
+           !hasAny(k, std::string_view("=\r\n\0", 4)) && k.front() != ';' && k.front() != '[';
+}
+
 // A value reads back unchanged when it cannot break the line and carries no
 // blanks or quotes that reading strips.
 bool readsBackAsWritten(std::string_view v) {
     const bool quoted = v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
-    return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos && !quoted &&
-           trimmed(v) == v;
+    return !hasAny(v, std::string_view("\r\n\0", 3)) && !quoted && trimmed(v) == v;
 }
 
 }  // namespace
@@ -67,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(update(written, section, key, value) == written);
     check(lookup(deleted, section, key).empty());
     check(lookup(update(written, section, key, std::nullopt), section, key).empty());
-    if (written != text && readsBackAsWritten(value)) {
+    if (writableNames(section, key) && readsBackAsWritten(value)) {
         check(lookup(written, section, key) == value.substr(0, kMaxValueChars));
     }
     if (!sameEntry(section, key, otherSection, otherKey)) {

@@ -106,7 +106,8 @@ std::string realisticSettings() {
     for (int section = 0; section < 20; ++section) {
         text += "\r\n; widget " + std::to_string(section) + "\r\n[Widget" + std::to_string(section) + "]\r\n";
         for (int key = 0; key < 40; ++key) {
-            text += "setting" + std::to_string(key) + "=\"value " + std::to_string(section * 100 + key) + "\"\r\n";
+            const std::string number = std::to_string(section * 100 + key);
+            text += "setting" + std::to_string(key) + "=\"value " + number + "\"\r\n";
         }
     }
     return text;
@@ -118,7 +119,8 @@ class IniConcurrency : public ::testing::Test {
 protected:
     void SetUp() override {
         const bool shm = fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0;
-        std::string pattern = (fs::path(shm ? "/dev/shm" : ::testing::TempDir()) / "orrelis-ini-XXXXXX").string();
+        const fs::path base = shm ? fs::path("/dev/shm") : fs::path(::testing::TempDir());
+        std::string pattern = (base / "orrelis-ini-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         file_ = (dir_ / "settings.ini").string();

@@ -56,9 +56,11 @@ const std::string k499(499, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniLookup,
     ::testing::Values(
-        ReadCase{"CaseBlindSection", "[SOFTWARE\\orrelis]\r\ngaugeSize=25\r\n", "Software\\Orrelis", "gaugeSize", "25"},
+        ReadCase{"CaseBlindSection", "[SOFTWARE\\orrelis]\r\ngaugeSize=25\r\n", "Software\\Orrelis",
+                 "gaugeSize", "25"},
         ReadCase{"CaseBlindKey", "[a]\r\nGaugeSize=25\r\n", "a", "GAUGEsize", "25"},
-        ReadCase{"BlanksAroundNamesAndValue", " \t[a]\r\n \t key \t=\t two  words \t\r\n", "a", "key", "two  words"},
+        ReadCase{"BlanksAroundNamesAndValue", " \t[a]\r\n \t key \t=\t two  words \t\r\n", "a", "key",
+                 "two  words"},
         ReadCase{"BlanksInsideBrackets", "[ \t Main  ]\nk=1\n", "main", "k", "1"},
         ReadCase{"BlanksAroundQueryNames", "[a]\nkey=1\n", " a\t", "\tkey ", "1"},
         ReadCase{"DoubleQuotesStripped", "[a]\nk=\"v x\"\n", "a", "k", "v x"},
@@ -170,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         WriteCase{"NewSectionNameTrimmed", "", " b\t", " k ", "v", "[b]\r\nk=v\r\n"},
         WriteCase{"KeysBeforeFirstSectionLeftAlone", "k=0\n[a]\n", "a", "k", "1", "k=0\n[a]\nk=1\n"},
-        WriteCase{"ReplaceKeepsFileSpelling", "[A]\r\n  GaugeSize = \"25\" \r\nz=1\r\n", "a", "gaugesize", "30",
-                  "[A]\r\nGaugeSize=30\r\nz=1\r\n"},
+        WriteCase{"ReplaceKeepsFileSpelling", "[A]\r\n  GaugeSize = \"25\" \r\nz=1\r\n", "a", "gaugesize",
+                  "30", "[A]\r\nGaugeSize=30\r\nz=1\r\n"},
         WriteCase{"ReplaceFirstDuplicateOnly", "[a]\nk=1\nk=2\n", "a", "k", "9", "[a]\nk=9\nk=2\n"},
         WriteCase{"WriteIntoFirstDuplicateSection", "[a]\nx=1\n[a]\nk=2\n", "a", "k", "9",
                   "[a]\nx=1\nk=9\n[a]\nk=2\n"},
@@ -180,10 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplaceWholeLineWithNul", bytes("[a]\nk=1\0junk\nz=2\n", 17), "a", "k", "2",
                   "[a]\nk=2\nz=2\n"},
         WriteCase{"OtherLinesKeptByteForByte", kKeptLines, "A", "X", "2",
-                  "pre=0\r\n  ; comment = x\r\n[a]\t\r\nx=2\r\nno equals here\r\n\r\n[b]\nweird\x01\xff=z\r\n"},
+                  "pre=0\r\n  ; comment = x\r\n[a]\t\r\nx=2\r\nno equals here\r\n\r\n"
+                  "[b]\nweird\x01\xff=z\r\n"},
         WriteCase{"ByteOrderMarkKept", kBom + "[a]\r\nx=1\r\n", "a", "x", "2", kBom + "[a]\r\nx=2\r\n"},
         WriteCase{"ByteOrderMarkOnly", kBom, "a", "k", "v", kBom + "[a]\r\nk=v\r\n"},
-        WriteCase{"DeleteKeyLine", "[a]\r\nx=1\r\nK=2\r\ny=3\r\n", "a", "k", std::nullopt, "[a]\r\nx=1\r\ny=3\r\n"},
+        WriteCase{"DeleteKeyLine", "[a]\r\nx=1\r\nK=2\r\ny=3\r\n", "a", "k", std::nullopt,
+                  "[a]\r\nx=1\r\ny=3\r\n"},
         WriteCase{"DeleteKeepsEmptySection", "[a]\nk=1\n", "a", "k", std::nullopt, "[a]\n"},
         WriteCase{"DeleteLastLineWithoutNewline", "[a]\nx=1\nk=2", "a", "k", std::nullopt, "[a]\nx=1\n"},
         WriteCase{"DeleteEveryDuplicateInSection", "[a]\nk=1\nk=2\n[b]\nk=3\n", "a", "k", std::nullopt,
@@ -245,7 +249,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 int runUnprivileged(const std::function<bool()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+        const bool dropRoot = ::geteuid() == 0;
+        if (dropRoot && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
             ::_exit(99);
         }
         ::_exit(body() ? 0 : 1);
@@ -397,7 +402,8 @@ TEST_F(IniFileOnDisk, ReadOnlyFolderIsNotWritten) {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                                     fs::perms::others_exec);
         const int result = runUnprivileged([&] {
-            return readValue(folder / "s.ini", "a", "k") == "1" && !writeValue(folder / "s.ini", "a", "k", "2");
+            const fs::path settings = folder / "s.ini";
+            return readValue(settings, "a", "k") == "1" && !writeValue(settings, "a", "k", "2");
         });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(readFile(folder / "s.ini"), "[a]\nk=1\n");
