@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 #include "platform/Platform.h"
+#include "platform/X11Shape.h"
 #include "platform/X11WindowHints.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ Form::Form(const QString& caption, int width, int height)
     setWindowTitle(caption);
     resize(width, height);
     // Nothing is drawn yet: no pixel takes input and none hides the desktop.
+    winId();
     applyShape(QRegion());
     forms().registerForm(this);
 }
@@ -249,11 +251,10 @@ void Form::applyWindowManagerHints() {
 }
 
 void Form::applyShape(const QRegion& shape) {
-    // An empty mask would mean "no mask": keep one transparent pixel instead.
-    const QRegion effective = shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape;
-    if (effective == appliedShape_) return;
-    appliedShape_ = effective;
-    setMask(effective);
+    if (shape == appliedShape_ && shapeApplied_) return;
+    appliedShape_ = shape;
+    shapeApplied_ = true;
+    applyX11Shape(this, shape);
 }
 
 void Form::paintEvent(QPaintEvent* event) {
@@ -267,9 +268,10 @@ void Form::paintEvent(QPaintEvent* event) {
     widgets_.forEach([&](WidgetBase& widget) {
         trapLeave("Paint", "Class Module cForm", [&] { widget.paintInto(painter, shape); });
     });
-    // Parts of the window that were not repainted keep their old shape.
-    drawnShape_ = (drawnShape_ - event->region()) + shape;
-    applyShape(drawnShape_);
+    // Parts of the window that were not repainted keep their old shape. The
+    // new shape goes out before the new pixels, so a growing picture is not
+    // clipped by the old shape.
+    applyShape((appliedShape_ - event->region()) + shape);
 }
 
 void Form::showEvent(QShowEvent* event) {

@@ -193,6 +193,8 @@ public:
     bool showInTaskbar() const { return showInTaskbar_; }
     void setLevel(Level level);
     Level level() const { return level_; }
+    // The pixels that are shown and take input.
+    const QRegion& shape() const { return appliedShape_; }
 
 signals:
     void DblClick();
@@ -215,8 +217,8 @@ private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
     WidgetCollection widgets_{this};
-    QRegion drawnShape_;
     QRegion appliedShape_;
+    bool shapeApplied_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;

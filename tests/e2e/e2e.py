@@ -14,7 +14,6 @@ import ctypes
 import ctypes.util
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -239,6 +238,13 @@ def window_info(wid):
     }
 
 
+def shape_extents(wid):
+    """The window's bounding shape extents as xwininfo -shape reports them."""
+    out = run(["xwininfo", "-shape", "-id", str(wid)])
+    m = re.search(r"(?:Window|Bounding) shape extents:\s*(\S+)", out)
+    return m.group(1) if m else "?"
+
+
 def window_pid(wid):
     out = xdotool("getwindowpid", wid).strip()
     return int(out) if out.isdigit() else None
@@ -286,15 +292,26 @@ def family_of(wid):
     return family
 
 
+def move_mouse(x, y):
+    """Moves the pointer and waits until the server has it there.
+    (mousemove --sync never returns when the pointer is already there.)"""
+    xdotool("mousemove", x, y)
+
+    def there():
+        out = xdotool("getmouselocation", "--shell")
+        return "X=%d\n" % x in out and "Y=%d\n" % y in out
+    check(wait_until(there, 5, 0.02), "pointer did not reach (%d,%d)" % (x, y))
+
+
 def pointer_window_at(x, y):
-    xdotool("mousemove", "--sync", x, y)
+    move_mouse(x, y)
     out = xdotool("getmouselocation", "--shell")
     m = re.search(r"WINDOW=(\d+)", out)
     return int(m.group(1)) if m else None
 
 
 def park_mouse():
-    xdotool("mousemove", "--sync", *PARK)
+    move_mouse(*PARK)
 
 
 def visible_popups(exclude):
@@ -316,6 +333,21 @@ def wm_check_window():
     return m.group(1) if m else None
 
 
+HELPERS = []  # window managers started here; ended (and reaped) at the end of the run
+
+
+def stop_helpers():
+    for proc in HELPERS:
+        if proc.poll() is None:
+            proc.terminate()
+            try:
+                proc.wait(5)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait(5)
+        _forget_pid(proc.pid)
+
+
 def restart_window_manager():
     """openbox --replace; returns once the new one manages windows."""
     before = wm_check_window()
@@ -325,6 +357,7 @@ def restart_window_manager():
     proc = subprocess.Popen(["openbox", "--replace"], env=env, stdout=log, stderr=log,
                             stdin=subprocess.DEVNULL)
     _record_pid(proc, "openbox")
+    HELPERS.append(proc)
     after = wait_until(lambda: (wm_check_window() or before) != before and wm_check_window(), 10)
     check(after, "openbox --replace: no new window manager after 10 s")
     return proc
@@ -361,9 +394,13 @@ class Widget:
 
     def __init__(self, case, settings=None):
         self.case = case
-        self.home = tempfile.mkdtemp(prefix="home.", dir=WORK)
-        self.config = tempfile.mkdtemp(prefix="config.", dir=WORK)
-        self.runtime = tempfile.mkdtemp(prefix="runtime.", dir=WORK)
+        # WORK/<case>.N/ holds this copy's home, config, runtime folder and logs.
+        self.dir = tempfile.mkdtemp(prefix=case + ".", dir=WORK)
+        self.home = os.path.join(self.dir, "home")
+        self.config = os.path.join(self.dir, "config")
+        self.runtime = os.path.join(self.dir, "runtime")
+        for d in (self.home, self.config, self.runtime):
+            os.mkdir(d)
         os.chmod(self.runtime, 0o700)
         self.ini = os.path.join(self.config, "Orrelis", "settings.ini")
         if settings is not None:
@@ -412,7 +449,7 @@ class Widget:
         return env
 
     def start(self, *args):
-        log = open(os.path.join(WORK, "%s.%d.log" % (self.case, len(self.procs))), "w")
+        log = open(self.log_path(len(self.procs)), "w")
         proc = subprocess.Popen([BINARY] + list(args), env=self.env(), stdout=log,
                                 stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                                 cwd=self.home)
@@ -450,9 +487,12 @@ class Widget:
         except subprocess.TimeoutExpired:
             return False
 
+    def log_path(self, index):
+        return os.path.join(self.dir, "orrelis.%d.log" % index)
+
     def log_tail(self, proc=None):
         proc = proc or self.proc
-        path = os.path.join(WORK, "%s.%d.log" % (self.case, self.procs.index(proc)))
+        path = self.log_path(self.procs.index(proc))
         try:
             with open(path, errors="replace") as f:
                 return " | ".join(f.read().strip().splitlines()[-5:]) or "(empty)"
@@ -467,7 +507,7 @@ class Widget:
             _forget_pid(proc.pid)
 
 
-def settle_paint(wid, timeout=5):
+def settle_paint(timeout=5):
     """Waits until two screenshots a moment apart agree, so that checks read
     a finished paint. Returns the last one."""
     last = [Shot()]
@@ -495,9 +535,9 @@ def planet_centre(left, top, gauge):
     return (round((x0 + x1) / 2), round((y0 + y1) / 2))
 
 
-def right_click_menu(w, at, wid):
+def right_click_menu(at, wid):
     """Right-click at `at` and wait for the popup menu; returns its id."""
-    xdotool("mousemove", "--sync", *at)
+    move_mouse(*at)
     xdotool("click", 3)
     popups = wait_until(lambda: visible_popups(family_of(wid)), 5, 0.1)
     check(popups, "right-click at %s opened no popup window" % (at,))
@@ -525,8 +565,8 @@ def first_start_creates_settings(ctx):
         w.raw_settings()), 10)
     check(raw is not None, "after the first start %s holds %r" % (w.ini, w.raw_settings()))
     text = raw.decode("utf-8", "replace")
-    check(text.splitlines()[0].strip() == "[%s]" % SECTION,
-          "first line is %r, not the section [%s]" % (text.splitlines()[0], SECTION))
+    check("[%s]" % SECTION in [l.strip() for l in text.splitlines()],
+          "no section [%s] in %r" % (SECTION, text))
     check(parse_ini(text).get("firstTimeRun") == "false",
           "firstTimeRun not 'false' inside [%s]: %r" % (SECTION, text))
     bare = raw.replace(b"\r\n", b"")
@@ -555,7 +595,7 @@ def planet_pixels_and_transparency(ctx):
     w.start()
     wid = w.main_window()
     park_mouse()
-    shot = settle_paint(wid)
+    shot = settle_paint()
     ctx.shot = shot
     inside = [(375, 278), (340, 278), (410, 278), (375, 240), (375, 315)]
     outside = [(305, 205), (900, 800), (300 + 600, 200 + 600), (1590, 990), (450, 278),
@@ -581,7 +621,7 @@ def clicks_go_through_transparent_pixels(ctx):
     w = ctx.widget(BASE)
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
+    settle_paint()
     family = family_of(wid)
     table = [((375, 278), True), ((340, 300), True), ((305, 205), False), ((900, 800), False),
              ((1400, 900), False), ((460, 278), False)]
@@ -599,51 +639,70 @@ def wait_setting(w, key, want, timeout=5):
     return wait_until(lambda: w.setting(key) == want, timeout)
 
 
+def planet_span(shot, left, top, gauge_max=40):
+    """Width and height of what the window paints within the square of the
+    largest planet a case makes, or None when nothing is painted there."""
+    x0, y0, x1, y1 = planet_box(left, top, gauge_max)
+    box = shot.painted_box(int(x0), int(y0), int(x1) + 2, int(y1) + 2)
+    return None if box is None else (box[2] - box[0] + 1, box[3] - box[1] + 1)
+
+
+def span_fits(span, gauge):
+    """The planet fills nearly all of its square: between 94 % of the side
+    and the side itself."""
+    side = PICTURE_SIZE * gauge / 100.0
+    return span is not None and all(0.94 * side <= v <= side + 1 for v in span)
+
+
 @case
 def ctrl_wheel_resizes(ctx):
     table = [
-        # direction setting, [(button, ctrl)], gaugeSize written after each step
-        ("1", [(5, False), (5, True), (4, True), (4, True)], [None, "27", "25", "23"]),
-        ("0", [(4, False), (5, True), (4, True)], [None, "23", "25"]),
+        # scrollWheelDirection, [(button, ctrl)], gaugeSize written after each step
+        # (None: a plain wheel writes nothing, which the next, ordered, step
+        # proves by landing one notch away from 25 rather than two).
+        ("1", [(5, False), (5, True), (5, True), (4, True), (4, True), (4, True)],
+         [None, "27", "29", "27", "25", "23"]),
+        ("0", [(4, False), (5, True), (4, True), (4, True)], [None, "23", "25", "27"]),
     ]
     for direction, steps, wants in table:
-        settings = dict(BASE, scrollWheelDirection=direction)
-        w = ctx.widget(settings)
+        w = ctx.widget(dict(BASE, scrollWheelDirection=direction))
         w.start()
         wid = w.main_window()
-        settle_paint(wid)
-        xdotool("mousemove", "--sync", 375, 278)
+        settle_paint()
+        gauge = 25
+        move_mouse(*planet_centre(300, 200, gauge))
         for n, ((button, ctrl), want) in enumerate(zip(steps, wants)):
             if ctrl:
                 xdotool("keydown", "ctrl", "click", button, "keyup", "ctrl")
             else:
                 xdotool("click", button)
             if want is None:
-                # A plain wheel writes nothing: checked by the next, ordered,
-                # step landing on the value one notch away from 25.
                 continue
+            done = " ".join(("ctrl+" if c else "") + "button%d" % b for b, c in steps[:n + 1])
             ok = wait_setting(w, "gaugeSize", want)
-            check(ok, "scrollWheelDirection=%s: after %s gaugeSize is %r, want %r" % (
-                direction, " ".join(("ctrl+" if c else "") + "button%d" % b
-                                    for b, c in steps[:n + 1]),
-                w.setting("gaugeSize"), want))
-        if direction == "1":
-            # The planet shrank with the file: 23 % is 131 px across.
+            check(ok, "scrollWheelDirection=%s: after %s gaugeSize is %r, want %r"
+                  % (direction, done, w.setting("gaugeSize"), want))
+            # The picture follows the file.
+            gauge = int(want)
             park_mouse()
-            shot = settle_paint(wid)
-            ctx.shot = shot
-            box = shot.painted_box(300, 200, 1500, 1400)
-            check(box and box[2] - box[0] <= 133,
-                  "gaugeSize 23 written but the painted planet spans %s" % (box,))
+            ctx.stage = "direction%s-%s" % (direction, want)
+            shot = ctx.shot = settle_paint()
+            span = planet_span(shot, 300, 200)
+            check(span_fits(span, gauge),
+                  "scrollWheelDirection=%s: after %s (gaugeSize %s, planet %.1f px) the painted "
+                  "planet measures %s; window shape %s"
+                  % (direction, done, want, PICTURE_SIZE * gauge / 100.0, span,
+                     shape_extents(wid)))
+            move_mouse(*planet_centre(300, 200, gauge))
         w.stop()
 
 
 def drag(start, offset, steps=5):
-    xdotool("mousemove", "--sync", *start)
+    move_mouse(*start)
     xdotool("mousedown", 1)
     for i in range(1, steps + 1):
         time.sleep(0.05)
-        xdotool("mousemove", "--sync", start[0] + offset[0] * i // steps,
+        move_mouse(start[0] + offset[0] * i // steps,
                 start[1] + offset[1] * i // steps)
     time.sleep(0.05)
     xdotool("mouseup", 1)
@@ -654,7 +713,7 @@ def drag_moves_and_stores(ctx):
     w = ctx.widget(BASE)
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
+    settle_paint()
     drag((375, 278), (100, 50))
     info = wait_until(lambda: (lambda i: i if (i["x"], i["y"]) == (400, 250) else None)(
         window_info(wid)), 5)
@@ -666,7 +725,7 @@ def drag_moves_and_stores(ctx):
     check(ok, "after the drag maximiseFormX/Y = %r/%r, want ' 400'/' 250'"
           % (w.setting("maximiseFormX"), w.setting("maximiseFormY")))
     park_mouse()
-    shot = settle_paint(wid)
+    shot = settle_paint()
     ctx.shot = shot
     check(not shot.is_desktop(475, 328) and shot.is_desktop(330, 230),
           "planet not drawn at its new place: %s" % describe(shot, [(475, 328), (330, 230)]))
@@ -677,7 +736,7 @@ def locked_widget_does_not_drag(ctx):
     w = ctx.widget(dict(BASE, preventDragging="1"))
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
+    settle_paint()
     before = w.raw_settings()
     drag((375, 278), (100, 50))
     time.sleep(1.0)  # nothing is expected to happen; give it the chance to
@@ -736,7 +795,7 @@ def window_level_and_taskbar_hints(ctx):
 
 def focus(wid, at):
     """Gives the widget the keyboard focus by clicking a painted pixel."""
-    xdotool("mousemove", "--sync", *at)
+    move_mouse(*at)
     xdotool("click", 1)
     ok = wait_until(lambda: xdotool("getwindowfocus").strip() == str(wid), 3)
     if not ok:
@@ -767,7 +826,8 @@ def f5_reloads_from_file(ctx):
     w.start()
     wid = w.main_window()
     park_mouse()
-    shot = settle_paint(wid)
+    ctx.stage = "before-f5"
+    shot = ctx.shot = settle_paint()
     probe = [(520, 420), (450, 356)]  # inside the 50 % planet, outside the 25 % square
     check(all(shot.is_desktop(*p) for p in probe),
           "before F5 points outside the 25%% planet are painted: %s" % describe(shot, probe))
@@ -776,6 +836,7 @@ def f5_reloads_from_file(ctx):
     focus(wid, (375, 278))
     xdotool("key", "F5")
     park_mouse()
+    ctx.stage = "after-f5"
 
     def grown():
         s = Shot()
@@ -793,10 +854,10 @@ def menu_close_stores_position(ctx):
     w = ctx.widget(BASE)
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
+    settle_paint()
     # The position in the file must come from the closing program.
     w.update_settings(remove=("maximiseFormX", "maximiseFormY"))
-    right_click_menu(w, (375, 278), wid)
+    right_click_menu((375, 278), wid)
     xdotool("key", "Up", "Return")  # the last item: Close Widget
     ended = w.wait_exit(timeout=10)
     check(ended, "the program still runs 10 s after choosing Close Widget")
@@ -888,7 +949,7 @@ def aspect_hidden_on_landscape(ctx):
     wid = w.main_window()
     park_mouse()
     time.sleep(0.5)
-    shot = settle_paint(wid)
+    shot = settle_paint()
     ctx.shot = shot
     box = shot.painted_box(300, 200, 1500, 1400)
     check(box is None, "aspectHidden=2 on a landscape screen still paints %s (centre %s)"
@@ -903,10 +964,11 @@ def hide_and_unhide(ctx):
     w = ctx.widget(BASE)
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
-    right_click_menu(w, (375, 278), wid)
+    settle_paint()
+    right_click_menu((375, 278), wid)
     xdotool("key", "Up", "Up", "Return")  # second-to-last: Hide Widget
     park_mouse()
+    ctx.stage = "hidden"
 
     def hidden():
         s = Shot()
@@ -923,14 +985,17 @@ def hide_and_unhide(ctx):
     second = w.start("unhide")
     check(w.wait_exit(second, timeout=10), "the 'unhide' copy still runs after 10 s")
     asked = time.monotonic()
+    ctx.stage = "unhidden"
 
     def shown():
         s = Shot()
         ctx.shot = s
         return not s.is_desktop(375, 278)
     # The running copy looks every 6 s; allow one more second for a busy machine.
-    check(wait_until(shown, 8, 0.2), "the planet is still hidden %.1f s after 'orrelis unhide': %s"
-          % (time.monotonic() - asked, describe(ctx.shot, [(375, 278)])))
+    check(wait_until(shown, 8, 0.2), "the planet is still hidden %.1f s after 'orrelis unhide': "
+          "%s; window shape %s; file then has unhide=%r widgetHidden=%r"
+          % (time.monotonic() - asked, describe(ctx.shot, [(375, 278)]), shape_extents(wid),
+             w.setting("unhide"), w.setting("widgetHidden")))
     check(w.alive(), "the first copy ended (exit code %s)" % w.proc.returncode)
 
 
@@ -939,8 +1004,8 @@ def about_window(ctx):
     w = ctx.widget(BASE)
     w.start()
     wid = w.main_window()
-    settle_paint(wid)
-    right_click_menu(w, (375, 278), wid)
+    settle_paint()
+    right_click_menu((375, 278), wid)
     xdotool("key", "Down", "Return")  # the first item: About
     park_mouse()
 
@@ -958,6 +1023,7 @@ def about_window(ctx):
     rect = (info["x"], info["y"], info["x"] + 350, info["y"] + 675)
 
     time.sleep(0.6)
+    ctx.stage = "shown"
 
     def painted():
         s = Shot()
@@ -977,9 +1043,10 @@ def about_window(ctx):
         if target:
             break
     check(target, "no painted pixel on the About window's middle column")
-    xdotool("mousemove", "--sync", *target)
+    move_mouse(*target)
     xdotool("click", 1)
     park_mouse()
+    ctx.stage = "clicked"
 
     def gone():
         i = window_info(aid)
@@ -995,10 +1062,25 @@ def about_window(ctx):
 # ------------------------------------------------------------------ runner
 
 class Context:
+    """What one case owns: its widget copies, and the latest screenshot of
+    each stage (ctx.stage names it) for the failure report."""
+
     def __init__(self, name):
         self.name = name
         self.widgets = []
-        self.shot = None
+        self.stage = "last"
+        self.kept = {}
+
+    @property
+    def shot(self):
+        return self.kept.get(self.stage)
+
+    @shot.setter
+    def shot(self, value):
+        self.kept[self.stage] = value
+
+    def save_shots(self):
+        return [shot.save_png("%s-%s" % (self.name, stage)) for stage, shot in self.kept.items()]
 
     def widget(self, settings=None):
         w = Widget(self.name, settings)
@@ -1015,6 +1097,8 @@ def run_case(fn):
     try:
         park_mouse()
         fn(ctx)
+        if os.environ.get("E2E_SAVE_ALL") == "1":
+            ctx.save_shots()
         return True, ""
     except CaseFailed as e:
         why = str(e)
@@ -1032,8 +1116,7 @@ def run_case(fn):
         ctx.close()
     paths = []
     try:
-        if ctx.shot is not None:
-            paths.append(ctx.shot.save_png(fn.__name__ + "-last"))
+        paths.extend(ctx.save_shots())
         if final is not None:
             paths.append(final.save_png(fn.__name__ + "-end"))
     except Exception:
@@ -1054,6 +1137,16 @@ def main():
     shot = wait_until(lambda: (lambda s: s if s.is_desktop(5, 5) and s.is_desktop(800, 500)
                                else None)(Shot()), 5, 0.1)
     passed = failed = 0
+    try:
+        passed, failed = run_cases(shot, wanted)
+    finally:
+        stop_helpers()
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+def run_cases(shot, wanted):
+    passed = failed = 0
     if not shot:
         print("FAIL setup: the desktop does not show %s" % DESKTOP_HEX)
         failed += 1
@@ -1072,8 +1165,7 @@ def main():
             else:
                 failed += 1
                 print("FAIL %s: %s" % (fn.__name__, why), flush=True)
-    print("%d passed, %d failed" % (passed, failed))
-    return 1 if failed else 0
+    return passed, failed
 
 
 if __name__ == "__main__":

@@ -35,7 +35,7 @@ pidfile="$work/pids"      # "pid name" of every process started here or by e2e.p
 mkdir -p "$work/wm-home"
 
 cleanup() {
-    local pid name sig
+    local pid name sig alive
     # Latest first: widget copies, then the compositor and window manager,
     # the X server last. A process is only signalled while its id still
     # names the program started, so a recycled id is left alone.
@@ -46,8 +46,24 @@ cleanup() {
             done < <(tac "$pidfile")
             [ $sig = TERM ] && sleep 0.3
         done
+        # Until they are all gone (at most 2 s).
+        for _ in $(seq 1 40); do
+            alive=0
+            while read -r pid name; do
+                [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = "$name" ] &&
+                    ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null && alive=1
+            done <"$pidfile"
+            [ $alive = 0 ] && break
+            sleep 0.05
+        done
     fi
     wait 2>/dev/null
+    # An X server that had to be killed leaves its lock and socket behind.
+    if [ -n "${display:-}" ] && [ -n "${xpid:-}" ] && ! kill -0 "$xpid" 2>/dev/null &&
+        [ -e "/tmp/.X${display#:}-lock" ] &&
+        [ "$(tr -d ' \n' <"/tmp/.X${display#:}-lock")" = "$xpid" ]; then
+        rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+    fi
     if [ "${E2E_KEEP:-0}" != 1 ] && [ "${keep_work:-0}" != 1 ]; then
         rm -rf "$work"
     fi

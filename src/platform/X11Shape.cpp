@@ -1,0 +1,38 @@
+#include "platform/X11Shape.h"
+
+#include <QGuiApplication>
+#include <QRegion>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+#include <cmath>
+#include <vector>
+
+namespace orrelis {
+
+void applyX11Shape(QWidget* window, const QRegion& shape) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display || !window) return;
+    const qreal dpr = window->devicePixelRatioF();
+    std::vector<XRectangle> rects;
+    rects.reserve(static_cast<std::size_t>(shape.rectCount()));
+    for (const QRect& r : shape) {
+        const int left = static_cast<int>(std::floor(r.left() * dpr));
+        const int top = static_cast<int>(std::floor(r.top() * dpr));
+        const int right = static_cast<int>(std::ceil((r.right() + 1) * dpr));
+        const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) * dpr));
+        rects.push_back({static_cast<short>(left), static_cast<short>(top),
+                         static_cast<unsigned short>(right - left), static_cast<unsigned short>(bottom - top)});
+    }
+    const Window id = static_cast<Window>(window->winId());
+    for (const int kind : {ShapeBounding, ShapeInput})
+        XShapeCombineRectangles(display, id, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
+                                Unsorted);
+    // Sent now, so the shape is in place before the window's new pixels.
+    XFlush(display);
+}
+
+}  // namespace orrelis
