@@ -46,10 +46,10 @@ TEST(Toolkit, OnlyPaintedPixelsBelongToTheWindow) {
     EXPECT_GT(qAlpha(shot.pixel(75, 78)), 250);
     EXPECT_EQ(qAlpha(shot.pixel(600, 600)), 0);
     EXPECT_EQ(qAlpha(shot.pixel(2, 2)), 0);
-    EXPECT_TRUE(form.mask().contains(QPoint(75, 78)));
-    EXPECT_FALSE(form.mask().contains(QPoint(600, 600)));
-    EXPECT_FALSE(form.mask().contains(QPoint(150, 150)));
-    EXPECT_LE(form.mask().boundingRect().right(), 147);
+    EXPECT_TRUE(form.shape().contains(QPoint(75, 78)));
+    EXPECT_FALSE(form.shape().contains(QPoint(600, 600)));
+    EXPECT_FALSE(form.shape().contains(QPoint(150, 150)));
+    EXPECT_LE(form.shape().boundingRect().right(), 147);
 }
 
 TEST(Toolkit, ScaledPictureIsCachedPerSize) {
