@@ -59,7 +59,9 @@ bool trapLeave(const char* procedure, const char* module, F&& body) {
 }
 
 // Goes on with the next statement: each step is trapped on its own, so a
-// failing step is reported and the following steps still run.
+// failing step is reported and the following steps still run. Procedures
+// that report only errors with a number and then go on use it too: every
+// raised error carries a non-zero number.
 class ResumeNextTrap {
 public:
     ResumeNextTrap(const char* procedure, const char* module)
