@@ -214,8 +214,8 @@ void Form::Move(int left, int top) { move(left, top); }
 void Form::Refresh() { update(); }
 
 void Form::Show() {
-    show();
-    applyWindowManagerHints();
+    // Showing a shown form changes nothing; the hints go out on the show.
+    if (!isVisible()) show();
 }
 
 void Form::Hide() { hide(); }
