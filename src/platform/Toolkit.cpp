@@ -28,8 +28,9 @@ ImageList& imageList() {
 void ImageList::add(const std::string& key, const std::string& path) {
     QImage image(QString::fromStdString(path));
     if (image.isNull()) raiseError(kErrFileNotFound);
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
     Entry entry;
-    entry.original = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    entry.original = std::move(image);
     entries_[key] = std::move(entry);
 }
 
@@ -201,9 +202,6 @@ Form::Form(const QString& caption, int width, int height)
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(caption);
     resize(width, height);
-    // Nothing is drawn yet: no pixel takes input and none hides the desktop.
-    winId();
-    applyShape(QRegion());
     forms().registerForm(this);
 }
 
@@ -258,12 +256,10 @@ void Form::applyShape(const QRegion& shape) {
 }
 
 void Form::paintEvent(QPaintEvent* event) {
+    // The backing store hands over the region cleared to transparent.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QRegion shape;
     widgets_.forEach([&](WidgetBase& widget) {
         trapLeave("Paint", "Class Module cForm", [&] { widget.paintInto(painter, shape); });
@@ -276,6 +272,9 @@ void Form::paintEvent(QPaintEvent* event) {
 
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The window exists now but is not mapped yet: until something is drawn
+    // no pixel takes input and none hides the desktop.
+    if (!shapeApplied_) applyShape(appliedShape_);
     applyWindowManagerHints();
 }
 

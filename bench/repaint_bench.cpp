@@ -1,0 +1,330 @@
+// Repaint cost of the planet on a real X server (run with DISPLAY set; the
+// runner starts Xvfb). Starts the widget in-process with the normal start-up
+// (the message loop returns at once), then for zoom 0.05, 0.25 and 1.2 times
+//   - Refresh() + processEvents(): the repaint a zoom or opacity change asks
+//     for, painted and flushed to the server, split at the paint event
+//     (before it: the update request and the back buffer waiting for its
+//     previous flush; from it on: the form's painting and the flush);
+//   - the same followed by a round trip, so the server's work is included;
+//   - drawing the planet alone into an off-screen image;
+// and reports which part of the window those repaints covered, and what the
+// repaint after growing the planet covers. It also times a whole-window
+// repaint and one Ctrl + wheel step (handler with its settings write, and
+// the repaint at the new size).
+//
+// Output rows: "row<TAB>section<TAB>what<TAB>value<TAB>goal or note".
+
+#include "FirstFrameProbe.h"
+
+#include "core/GlobalState.h"
+#include "core/modMain.h"
+#include "platform/Platform.h"
+#include "platform/Toolkit.h"
+#include "widget/cfMain.h"
+#include "widget/cwPlanet.h"
+
+#include <QPaintEvent>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real process services, except that the message loop returns at once
+// (the benchmark drives events itself) and the program folder is the one
+// that holds resources/.
+class ReturningLoop : public orrelis::ProcessService {
+public:
+    ReturningLoop(orrelis::ProcessService& real, std::string folder)
+        : real_(real), folder_(std::move(folder)) {}
+    void exitProcess(int code) override { real_.exitProcess(code); }
+    int runMessageLoop() override { return 0; }
+    std::string programFolder() const override { return folder_; }
+
+private:
+    orrelis::ProcessService& real_;
+    std::string folder_;
+};
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Remembers the region of every paint event the form receives.
+class PaintWatcher : public QObject {
+public:
+    int paints = 0;
+    double lastPaintAt = 0;  // when the last paint event arrived, in ms
+    QRegion lastRegion;
+    QRegion unitedSinceReset;
+
+    void reset() {
+        paints = 0;
+        unitedSinceReset = QRegion();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            lastPaintAt = nowMs();
+            ++paints;
+            lastRegion = static_cast<QPaintEvent*>(event)->region();
+            unitedSinceReset += lastRegion;
+        }
+        return false;
+    }
+};
+
+
+double median(std::vector<double> values) {
+    if (values.empty()) return std::nan("");
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return std::nan("");
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * (values.size() - 1) + 0.5))];
+}
+
+long areaOf(const QRegion& region) {
+    long area = 0;
+    for (const QRect& r : region) area += long(r.width()) * r.height();
+    return area;
+}
+
+QString describe(const QRegion& region) {
+    const QRect b = region.boundingRect();
+    return QString("%1x%2 at (%3,%4), %5 px in %6 rect(s)")
+        .arg(b.width())
+        .arg(b.height())
+        .arg(b.x())
+        .arg(b.y())
+        .arg(areaOf(region))
+        .arg(region.rectCount());
+}
+
+void row(const char* section, const QString& what, const QString& value, const QString& note = {}) {
+    std::printf("row\t%s\t%s\t%s\t%s\n", section, qPrintable(what), qPrintable(value), qPrintable(note));
+    std::fflush(stdout);
+}
+
+QString ms(double value) { return QString::asprintf("%.3f ms", value); }
+
+// Processes events until `done` holds or `timeoutMs` passes.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const double until = nowMs() + timeoutMs;
+    while (!done()) {
+        if (nowMs() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+void writeSettings(const fs::path& configHome) {
+    fs::create_directories(configHome / "Orrelis");
+    std::FILE* file = std::fopen((configHome / "Orrelis" / "settings.ini").c_str(), "wb");
+    std::fputs("[Software\\Orrelis]\r\nfirstTimeRun=false\r\ngaugeSize=25\r\nscrollWheelDirection=1\r\n", file);
+    std::fclose(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "repaint_bench: needs an X server (DISPLAY); run_benchmarks.sh starts one\n");
+        return 2;
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+
+    // A throw-away settings folder, removed at the end.
+    std::string scratch = (fs::temp_directory_path() / "orrelis-repaint-XXXXXX").string();
+    if (!::mkdtemp(scratch.data())) return 1;
+    writeSettings(scratch);
+    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Orrelis");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    static ReturningLoop process(orrelis::platform().process(),
+                                 bench::programFolderWithResources().toStdString());
+    orrelis::Platform services = orrelis::platform();
+    services.process_ = &process;
+    orrelis::installPlatform(services);
+
+    orrelis::main_routine();
+    orrelis::toolkit::Form* form = orrelis::fMain().planetForm.get();
+    orrelis::cwPlanet* planet = orrelis::gbl.planetWidget;
+    if (!form || !planet) {
+        std::fprintf(stderr, "repaint_bench: the widget did not start\n");
+        return 1;
+    }
+    PaintWatcher watcher;
+    form->installEventFilter(&watcher);
+    if (!pumpUntil([&] { return watcher.paints > 0 && form->isVisible(); }, 5000)) {
+        std::fprintf(stderr, "repaint_bench: the form was never painted\n");
+        return 1;
+    }
+    pumpUntil([] { return false; }, 300);  // let the window manager settle
+
+    std::printf("repaint_bench: %d repaints per figure, screen %dx%d, device pixel ratio %.2f\n", runs,
+                form->screen()->size().width(), form->screen()->size().height(), form->devicePixelRatioF());
+
+    // Each case is measured in rounds, taking turns with the others, so that
+    // a slower phase of a shared machine does not fall on one case only.
+    struct Case {
+        double zoom;
+        bool wholeWindow;  // form->update() instead of the planet's Refresh
+        const char* goal;
+        std::vector<double> times{}, synced{}, drawing{}, beforePaint{}, afterPaint{};
+        int paints = 0, refreshes = 0;
+        QRegion region{};
+    };
+    Case cases[] = {{0.05, false, "-"},
+                    {0.25, false, "goal 0.3 ms"},
+                    {1.2, false, "goal 1 ms"},
+                    {0.25, true, "for comparison"}};
+    const int rounds = 5;
+    const int perRound = std::max(2, runs / rounds);
+    QImage offscreen(form->size(), QImage::Format_ARGB32_Premultiplied);
+    for (int round = 0; round < rounds; ++round) {
+        for (Case& c : cases) {
+            planet->setZoom(c.zoom);
+            // The first paint at a new zoom scales the picture; keep it out.
+            pumpUntil([] { return false; }, 30);
+            for (int i = 0; i < 5; ++i) {
+                planet->Widget().Refresh();
+                QCoreApplication::processEvents();
+            }
+            bench::syncWithServer();
+            auto repaint = [&] {
+                if (c.wholeWindow) form->update();
+                else planet->Widget().Refresh();
+                QCoreApplication::processEvents();
+            };
+
+            watcher.reset();
+            for (int i = 0; i < perRound; ++i) {
+                const double t0 = nowMs();
+                repaint();
+                const double t1 = nowMs();
+                c.times.push_back(t1 - t0);
+                c.beforePaint.push_back(watcher.lastPaintAt - t0);
+                c.afterPaint.push_back(t1 - watcher.lastPaintAt);
+            }
+            c.paints += watcher.paints;
+            c.refreshes += perRound;
+            c.region = watcher.lastRegion;
+            bench::syncWithServer();
+            for (int i = 0; i < perRound; ++i) {
+                const double t0 = nowMs();
+                repaint();
+                bench::syncWithServer();
+                c.synced.push_back(nowMs() - t0);
+            }
+            // Drawing alone: the planet's paint into an off-screen image of
+            // the form's size, as the form's paint does it.
+            offscreen.fill(Qt::transparent);
+            for (int i = 0; i < perRound; ++i) {
+                QPainter painter(&offscreen);
+                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                painter.setRenderHint(QPainter::Antialiasing);
+                QRegion shape;
+                const double t0 = nowMs();
+                planet->Widget().paintInto(painter, shape);
+                c.drawing.push_back(nowMs() - t0);
+            }
+        }
+    }
+
+    for (const Case& c : cases) {
+        planet->setZoom(c.zoom);
+        const QRectF picture = planet->pictureRect();
+        if (c.wholeWindow) {
+            row("repaint", QString("whole window, form->update(), zoom %1 (median)").arg(c.zoom),
+                ms(median(c.times)),
+                QString("for comparison; p90 %1; region %2").arg(ms(percentile(c.times, 0.9)), describe(c.region)));
+            row("repaint", "whole window + server round trip (median)", ms(median(c.synced)), "for comparison");
+            continue;
+        }
+        const QString label = QString("zoom %1").arg(c.zoom);
+        row("repaint", label + ": Refresh + processEvents (median)", ms(median(c.times)),
+            QString("%1; p90 %2").arg(c.goal, ms(percentile(c.times, 0.9))));
+        row("repaint", label + ": ... until the paint event (median)", ms(median(c.beforePaint)),
+            "update request, the back buffer's previous flush finishing (a server round trip)");
+        row("repaint", label + ": ... from the paint event on (median)", ms(median(c.afterPaint)),
+            "clear, draw, shape, flush request");
+        row("repaint", label + ": ... + server round trip (median)", ms(median(c.synced)),
+            "includes the X server's work");
+        row("repaint", label + ": drawing the planet alone (median)", ms(median(c.drawing)),
+            "cached scaled picture, off-screen");
+        row("repaint", label + ": repainted region", describe(c.region),
+            QString("picture %1x%2 at (%3,%4); window 1200x1200 = 1440000 px; %5 paints for %6 refreshes")
+                .arg(picture.width(), 0, 'f', 1)
+                .arg(picture.height(), 0, 'f', 1)
+                .arg(picture.x(), 0, 'f', 1)
+                .arg(picture.y(), 0, 'f', 1)
+                .arg(c.paints)
+                .arg(c.refreshes));
+    }
+    // Growing the planet: what the first repaint after the zoom change
+    // covers, and what arrives later (Expose events once the new shape is
+    // set on the window).
+    planet->setZoom(0.25);
+    pumpUntil([] { return false; }, 50);
+    watcher.reset();
+    planet->setZoom(1.2);
+    QCoreApplication::processEvents();
+    const int firstPaints = watcher.paints;
+    const QRegion firstRegion = watcher.unitedSinceReset;
+    pumpUntil([] { return false; }, 200);
+    row("repaint", "zoom 0.25 -> 1.2: first repaint covers", describe(firstRegion),
+        QString("%1 paint(s) in the first processEvents; %2 more within 200 ms, all together %3")
+            .arg(firstPaints)
+            .arg(watcher.paints - firstPaints)
+            .arg(describe(watcher.unitedSinceReset)));
+    planet->setZoom(0.25);
+    QCoreApplication::processEvents();
+
+    // One Ctrl + wheel step, alternating up and down so the zoom stays at
+    // 0.25 / 0.27: the handler (zoom, Refresh request, settings write), then
+    // the repaint at the new size (the picture is scaled again).
+    const int wheelRuns = std::max(10, runs / 8);
+    std::vector<double> handler, repaint, total;
+    for (int i = 0; i < wheelRuns; ++i) {
+        const double t0 = nowMs();
+        planet->W_MouseWheel(orrelis::toolkit::kMkControl, 0, i % 2 ? 1 : -1, 100, 100);
+        const double t1 = nowMs();
+        QCoreApplication::processEvents();
+        const double t2 = nowMs();
+        handler.push_back(t1 - t0);
+        repaint.push_back(t2 - t1);
+        total.push_back(t2 - t0);
+    }
+    row("wheel", "Ctrl+wheel handler incl. settings write (median)", ms(median(handler)),
+        QString("p90 %1; zoom now %2, gaugeSize=%3")
+            .arg(ms(percentile(handler, 0.9)))
+            .arg(planet->Zoom())
+            .arg(QString::fromStdString(orrelis::gbl.gaugeSize)));
+    row("wheel", "repaint after the wheel step (median)", ms(median(repaint)),
+        QString("p90 %1; new size: the picture is scaled again").arg(ms(percentile(repaint, 0.9))));
+    row("wheel", "whole wheel step (median)", ms(median(total)), QString("%1 steps").arg(wheelRuns));
+
+    std::error_code error;
+    fs::remove_all(scratch, error);
+    std::fflush(stdout);
+    std::_Exit(0);  // the widget's forms are not torn down
+}

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# Runs every benchmark against one build tree on a private Xvfb (with
+# openbox) and prints the figures side by side in one table:
+#   - time to first frame and memory: bare_first_frame against
+#     orrelis_first_frame, run alternately RUNS times each (medians);
+#   - where the widget's start-up goes (startup_stages, STAGE_RUNS runs);
+#   - repaint and wheel-step costs (repaint_bench), and how the window's X
+#     shape changes a repaint's cost (shape_repaint_bench);
+#   - the idle widget over IDLE_SECONDS (idle_bench.sh);
+#   - the settings file engine (settings_bench).
+# These are figures to read, not tests: the script only fails when a
+# program is missing or cannot start.
+#
+#   bench/run_benchmarks.sh <build-dir> [runs]
+#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60)
+#
+# Build the programs first, e.g.
+#   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
+#   cmake --build build-bench --target orrelis bare_first_frame orrelis_first_frame \
+#       repaint_bench shape_repaint_bench startup_stages settings_bench -j1
+
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench_common.sh
+source "$here/bench_common.sh"
+
+build=$(cd "${1:?usage: run_benchmarks.sh <build-dir> [runs]}" && pwd)
+runs=${2:-${RUNS:-15}}
+stage_runs=${STAGE_RUNS:-7}
+repaints=${REPAINTS:-400}
+idle_seconds=${IDLE_SECONDS:-60}
+
+for program in orrelis bench/bare_first_frame bench/orrelis_first_frame bench/repaint_bench \
+    bench/shape_repaint_bench bench/startup_stages bench/settings_bench; do
+    if [[ ! -x $build/$program ]]; then
+        bench_log "missing $build/$program; build it first (see the head of this script)"
+        exit 2
+    fi
+done
+
+trap 'bench_cleanup' EXIT
+trap 'exit 130' INT TERM
+bench_make_scratch
+bench_start_xserver || exit 1
+export ORRELIS_BENCH_PROGRAM_FOLDER="$build"
+table="$BENCH_SCRATCH/table.tsv"
+: >"$table"
+add_row() { printf '%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "${4:-}" >>"$table"; }
+
+bench_log "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(uname -r)"
+
+# ----------------------------------------------------------- first frame
+home="$BENCH_SCRATCH/home"
+config="$BENCH_SCRATCH/first-frame-config"
+mkdir -p "$home"
+
+# Runs one first-frame program; its one line of figures goes to $2.
+first_frame() {
+    local program=$1 out=$2 pid watchdog
+    bench_write_settings "$config"  # every run starts from the same file
+    HOME="$home" XDG_CONFIG_HOME="$config" ORRELIS_BENCH_LAUNCH_US=$EPOCHREALTIME \
+        "$build/bench/$program" >>"$out" 2>>"$BENCH_SCRATCH/$program.err" &
+    pid=$!
+    ( sleep 30; kill -KILL "$pid" 2>/dev/null ) &
+    watchdog=$!
+    wait "$pid"
+    kill "$watchdog" 2>/dev/null
+    wait "$watchdog" 2>/dev/null
+}
+
+bare_out="$BENCH_SCRATCH/bare.txt"
+orrelis_out="$BENCH_SCRATCH/orrelis.txt"
+bench_log "first frame: warming up, then $runs runs of each, alternating"
+first_frame bare_first_frame /dev/null
+first_frame orrelis_first_frame /dev/null
+for ((i = 1; i <= runs; i++)); do
+    if ((i % 2)); then
+        first_frame bare_first_frame "$bare_out"
+        first_frame orrelis_first_frame "$orrelis_out"
+    else
+        first_frame orrelis_first_frame "$orrelis_out"
+        first_frame bare_first_frame "$bare_out"
+    fi
+done
+
+# Median of one key=value field over a program's runs.
+field() { grep -o "$2=[0-9.]*" "$1" | cut -d= -f2 | bench_median; }
+spread() { grep -o "$2=[0-9.]*" "$1" | cut -d= -f2 | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'; }
+count() { grep -c first_frame_ms "$1" 2>/dev/null || echo 0; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+
+bare_n=$(count "$bare_out")
+orrelis_n=$(count "$orrelis_out")
+if ((bare_n == 0 || orrelis_n == 0)); then
+    bench_log "a first-frame program printed nothing; its errors:"
+    tail -5 "$BENCH_SCRATCH"/*.err >&2
+    exit 1
+fi
+b_ff=$(field "$bare_out" first_frame_ms); o_ff=$(field "$orrelis_out" first_frame_ms)
+add_row "first frame" "launch to first frame, median (bare | orrelis)" "$b_ff ms | $o_ff ms" \
+    "ratio $(awk -v a="$o_ff" -v b="$b_ff" 'BEGIN { printf "%.2fx", a / b }') (goal: orrelis within 1.3x of bare); runs $bare_n | $orrelis_n; ranges $(spread "$bare_out" first_frame_ms) | $(spread "$orrelis_out" first_frame_ms) ms"
+for key in main_ms app_ms paint_ms; do
+    case $key in
+    main_ms) what="launch to main() (exec, loader, static init)" ;;
+    app_ms) what="launch to QApplication constructed" ;;
+    paint_ms) what="launch to first paint event" ;;
+    esac
+    add_row "first frame" "$what" "$(field "$bare_out" $key) ms | $(field "$orrelis_out" $key) ms" ""
+done
+b_pss=$(field "$bare_out" pss_kib); o_pss=$(field "$orrelis_out" pss_kib)
+add_row "first frame" "PSS at first frame, median" "$(mib "$b_pss") | $(mib "$o_pss")" \
+    "difference $(awk -v a="$o_pss" -v b="$b_pss" 'BEGIN { printf "%+.1f MiB", (a - b) / 1024 }') (goal: within 8 MiB of bare)"
+add_row "first frame" "RSS at first frame, median" "$(mib "$(field "$bare_out" rss_kib)") | $(mib "$(field "$orrelis_out" rss_kib)")" ""
+split() { printf '%s + %s + %s' "$(mib "$(field "$1" pss_anon_kib)")" "$(mib "$(field "$1" pss_file_kib)")" "$(mib "$(field "$1" pss_shmem_kib)")"; }
+add_row "first frame" "PSS anonymous + file-backed + shared memory" "$(split "$bare_out") | $(split "$orrelis_out")" \
+    "bare | orrelis; the shared memory is the window's MIT-SHM back buffer, half counted to the X server"
+
+# ------------------------------------------------------- start-up stages
+bench_log "start-up stages: $stage_runs runs"
+stages="$BENCH_SCRATCH/stages.txt"
+for ((i = 1; i <= stage_runs; i++)); do
+    HOME="$home" "$build/bench/startup_stages" >>"$stages" 2>>"$BENCH_SCRATCH/startup_stages.err"
+done
+# Stage names in the order printed, then per stage the median time and PSS growth.
+cut -f2 "$stages" | awk '!seen[$0]++' | while IFS= read -r name; do
+    t=$(awk -F'\t' -v n="$name" '$2 == n && $3 != "-" { print $3 }' "$stages" | bench_median)
+    p=$(awk -F'\t' -v n="$name" '$2 == n && $4 ~ /^-?[0-9]/ { print $4 }' "$stages" | bench_median)
+    if [[ $t == nan ]]; then
+        add_row "start-up stages" "$name" "-" "PSS $(mib "$p")"
+    elif [[ $p == nan ]]; then
+        add_row "start-up stages" "$name" "$t ms" ""
+    else
+        add_row "start-up stages" "$name" "$t ms" "PSS $(awk -v k="$p" 'BEGIN { printf "%+.0f KiB", k }')"
+    fi
+done
+
+# ------------------------------------------------------------- repaint
+bench_log "repaint: $repaints repaints per figure"
+HOME="$home" "$build/bench/repaint_bench" "$repaints" >"$BENCH_SCRATCH/repaint.txt" 2>>"$BENCH_SCRATCH/repaint.err"
+grep '^row' "$BENCH_SCRATCH/repaint.txt" | cut -f2- >>"$table"
+HOME="$home" "$build/bench/shape_repaint_bench" "$repaints" >"$BENCH_SCRATCH/shape.txt" 2>>"$BENCH_SCRATCH/shape.err"
+grep '^row' "$BENCH_SCRATCH/shape.txt" | cut -f2- >>"$table"
+
+# ---------------------------------------------------------------- idle
+bench_log "idle: ${idle_seconds} s sampled, then ${idle_seconds} s under strace"
+bash "$here/idle_bench.sh" "$build" "$idle_seconds" 2>>"$BENCH_SCRATCH/idle.err" | grep '^row' | cut -f2- >>"$table"
+
+# ------------------------------------------------------------ settings
+bench_log "settings file engine"
+"$build/bench/settings_bench" "$BENCH_SCRATCH" 2>&1 | while IFS= read -r line; do
+    case $line in
+    *"us (median"*)
+        what=${line%%:*}
+        rest=${line#*:}
+        value=$(awk '{ print $1, $2 }' <<<"$rest")
+        note=$(sed -E 's/^[^(]*\((.*)\)$/\1/' <<<"$rest")
+        add_row "settings" "$what" "$value" "$note"
+        ;;
+    esac
+done
+
+# --------------------------------------------------------------- table
+printf '\nOrrelis benchmarks: %s, %d cores, Qt %s, display %s 1600x1000x24%s\n' \
+    "$build" "$(nproc)" "$(qtpaths6 --qt-version 2>/dev/null || echo 6)" "$DISPLAY" \
+    "$(command -v openbox >/dev/null && echo ', openbox')"
+# Rows grouped by section, sections in the order they first appear.
+awk -F'\t' '
+    { if (!($1 in rows)) order[++sections] = $1
+      rows[$1]++; w[$1, rows[$1]] = $2; v[$1, rows[$1]] = $3; n[$1, rows[$1]] = $4
+      if (length($2) > ww) ww = length($2); if (length($3) > vw) vw = length($3) }
+    END {
+        for (k = 1; k <= sections; k++) {
+            name = order[k]
+            printf "\n== %s\n", name
+            for (i = 1; i <= rows[name]; i++)
+                printf "  %-*s  %-*s  %s\n", ww, w[name, i], vw, v[name, i], n[name, i]
+        }
+    }' "$table"
+echo
