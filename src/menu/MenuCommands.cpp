@@ -127,31 +127,35 @@ void mnuHelpHTM_Click() {
     });
 }
 
+namespace {
+
+// Opens a folder or file with the desktop's handler when it is there: a
+// failed open says `failed`; a missing target gets the warning about it.
+void openLocalTarget(bool present, const std::string& target, const char* failed, const char* what) {
+    if (!present) {
+        warn(std::string("Having a bit of a problem opening ") + what + " - " + target +
+             " It doesn't seem to have a valid working directory set.");
+        return;
+    }
+    if (platform().shell().execute(&menuForm::instance(), "open", target, "", "", kSwShowNormal) <= kShellOk)
+        say(failed);
+}
+
+}  // namespace
+
 void mnuAppFolder_Click() {
     trapLeave("mnuAppFolder_Click", kMenuForm, [] {
         const std::string folder = programFolder();
-        if (fDirExists(folder)) {
-            if (platform().shell().execute(&menuForm::instance(), "open", folder, "", "", kSwShowNormal) <=
-                kShellOk)
-                say("Attempt to open folder failed.");
-        } else {
-            warn("Having a bit of a problem opening a folder for this widget - " + folder +
-                 " It doesn't seem to have a valid working directory set.");
-        }
+        openLocalTarget(fDirExists(folder), folder, "Attempt to open folder failed.",
+                        "a folder for this widget");
     });
 }
 
 void mnuEditWidget_Click() {
     trapLeave("mnuEditWidget_Click", kMenuForm, [] {
         const std::string editor = gbl.defaultEditor;
-        if (fFExists(editor)) {
-            if (platform().shell().execute(&menuForm::instance(), "open", editor, "", "", kSwShowNormal) <=
-                kShellOk)
-                say("Attempt to open the IDE for this widget failed.");
-        } else {
-            warn("Having a bit of a problem opening an IDE for this widgt - " + editor +
-                 " It doesn't seem to have a valid working directory set.");
-        }
+        openLocalTarget(fFExists(editor), editor, "Attempt to open the IDE for this widget failed.",
+                        "an IDE for this widgt");
     });
 }
 
