@@ -1,0 +1,99 @@
+// Widget bases, their collections, timers and the shared tooltip.
+
+#include "platform/Toolkit.h"
+
+#include <QToolTip>
+
+namespace orrelis::toolkit {
+
+// --------------------------------------------------------- WidgetCollection
+
+void WidgetCollection::attach(std::unique_ptr<WidgetClass> object, const std::string& key,
+                              QRect geometry) {
+    object->Widget().attachTo(host_, key, geometry);
+    items_.emplace_back(key, std::move(object));
+    if (host_) host_->update(geometry);
+}
+
+void WidgetCollection::removeAll() {
+    auto items = std::move(items_);
+    items_.clear();
+    if (host_) host_->update();
+}
+
+WidgetBase* WidgetCollection::item(const std::string& key) const {
+    for (const auto& [k, object] : items_)
+        if (k == key) return &object->Widget();
+    return nullptr;
+}
+
+WidgetBase* WidgetCollection::widgetAt(QPoint pos) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
+        if (it->second->Widget().geometry().contains(pos)) return &it->second->Widget();
+    return nullptr;
+}
+
+void WidgetCollection::forEach(const std::function<void(WidgetBase&)>& visit) const {
+    for (const auto& item : items_) visit(item.second->Widget());
+}
+
+// --------------------------------------------------------------- WidgetBase
+
+WidgetBase::WidgetBase() { Font.setPointSize(8); }
+
+void WidgetBase::attachTo(QWidget* host, const std::string& key, QRect geometry) {
+    host_ = host;
+    key_ = key;
+    geometry_ = geometry;
+}
+
+QRect WidgetBase::deviceRectOf(QRectF widgetRect) const {
+    return widgetRect.translated(geometry_.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1) &
+           geometry_;
+}
+
+void WidgetBase::Refresh() {
+    emit RefreshRequested();
+    if (!host_) return;
+    const QRect next = paintBounds_ ? deviceRectOf(paintBounds_()) : geometry_;
+    host_->update(QRegion(next) + lastPainted_);
+}
+
+void WidgetBase::paintInto(QPainter& painter, QRegion& formShape) {
+    painter.save();
+    painter.translate(geometry_.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), geometry_.size()));
+    PaintContext context(painter);
+    emit Paint(context, 0, 0, geometry_.width(), geometry_.height(), nullptr);
+    painter.restore();
+    const QRegion shape = context.shape().translated(geometry_.topLeft()) & geometry_;
+    lastPainted_ = shape.boundingRect();
+    formShape += shape;
+}
+
+// -------------------------------------------------------------------- Timer
+
+Timer::Timer(int intervalMs, bool enabled) {
+    timer_.setInterval(intervalMs);
+    connect(&timer_, &QTimer::timeout, this, &Timer::TimerEvent);
+    setEnabled(enabled);
+}
+
+void Timer::setEnabled(bool enabled) {
+    if (enabled && !timer_.isActive()) timer_.start();
+    if (!enabled) timer_.stop();
+}
+
+// ------------------------------------------------------------------ Tooltip
+
+Tooltip& tooltip() {
+    static Tooltip shared;
+    return shared;
+}
+
+void Tooltip::showFor(const WidgetBase& widget, QPoint globalPos) {
+    QToolTip::setFont(widget_.Font);
+    QToolTip::showText(globalPos, widget.ToolTip);
+}
+
+}  // namespace orrelis::toolkit
