@@ -21,39 +21,24 @@
 // With ORRELIS_BENCH_SMAPS=<file> the full /proc/self/smaps is copied there
 // at that moment, to see which mappings the memory is in.
 
+#include "BenchSupport.h"
+
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
-// From Xlib; declared here so that Xlib's macros (None, Bool, ...) stay out
-// of the program's headers.
-extern "C" int XSync(Display* display, int discard);
-
 namespace bench {
-
-// Waits until the X server has handled every request sent so far (a frame
-// that was flushed is then on the screen).
-inline void syncWithServer() {
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        if (Display* display = x11->display()) XSync(display, 0);
-    }
-}
 
 inline double realtimeMicros() {
     timespec ts{};
@@ -95,33 +80,6 @@ inline double processStartMicros() {
     }
     const double startBoot = startTicks * 1e6 / double(sysconf(_SC_CLK_TCK));
     return realtimeMicros() - (boottimeMicros() - startBoot);
-}
-
-// Rss, Pss, Pss_Anon, Pss_File, ... of the whole process, in KiB.
-inline std::map<std::string, long> memoryRollup() {
-    std::map<std::string, long> values;
-    std::ifstream rollup("/proc/self/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line)) {
-        const std::size_t colon = line.find(':');
-        if (colon == std::string::npos || line.find("kB") == std::string::npos) continue;
-        values[line.substr(0, colon)] = std::atol(line.c_str() + colon + 1);
-    }
-    return values;
-}
-
-// The folder holding resources/: $ORRELIS_BENCH_PROGRAM_FOLDER, else the
-// executable's folder or the one above it (the build tree keeps resources/
-// beside the orrelis executable, one level above bench/).
-inline QString programFolderWithResources() {
-    if (const char* folder = std::getenv("ORRELIS_BENCH_PROGRAM_FOLDER"); folder && *folder)
-        return QString::fromLocal8Bit(folder);
-    const QString here = QCoreApplication::applicationDirPath();
-    for (const QString& candidate : {here, here + "/.."}) {
-        if (QFileInfo::exists(candidate + "/resources/images/Orrelis.png"))
-            return QDir::cleanPath(candidate);
-    }
-    return here;
 }
 
 // Taken as early as static initialisation of the benchmark executable runs.
@@ -173,8 +131,7 @@ private:
             std::ifstream in("/proc/self/smaps");
             std::ofstream(copy) << in.rdbuf();
         }
-        std::fflush(stdout);
-        std::_Exit(0);
+        exitNow();
     }
 
     double start_;

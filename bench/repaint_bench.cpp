@@ -14,88 +14,28 @@
 //
 // Output rows: "row<TAB>section<TAB>what<TAB>value<TAB>goal or note".
 
-#include "FirstFrameProbe.h"
+#include "BenchSupport.h"
 
 #include "core/GlobalState.h"
 #include "core/modMain.h"
-#include "platform/Platform.h"
 #include "platform/Toolkit.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
 
-#include <QPaintEvent>
-#include <QThread>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <filesystem>
-#include <functional>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The real process services, except that the message loop returns at once
-// (the benchmark drives events itself) and the program folder is the one
-// that holds resources/.
-class ReturningLoop : public orrelis::ProcessService {
-public:
-    ReturningLoop(orrelis::ProcessService& real, std::string folder)
-        : real_(real), folder_(std::move(folder)) {}
-    void exitProcess(int code) override { real_.exitProcess(code); }
-    int runMessageLoop() override { return 0; }
-    std::string programFolder() const override { return folder_; }
-
-private:
-    orrelis::ProcessService& real_;
-    std::string folder_;
-};
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// Remembers the region of every paint event the form receives.
-class PaintWatcher : public QObject {
-public:
-    int paints = 0;
-    double lastPaintAt = 0;  // when the last paint event arrived, in ms
-    QRegion lastRegion;
-    QRegion unitedSinceReset;
-
-    void reset() {
-        paints = 0;
-        unitedSinceReset = QRegion();
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            lastPaintAt = nowMs();
-            ++paints;
-            lastRegion = static_cast<QPaintEvent*>(event)->region();
-            unitedSinceReset += lastRegion;
-        }
-        return false;
-    }
-};
-
-
-double median(std::vector<double> values) {
-    if (values.empty()) return std::nan("");
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return std::nan("");
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(p * (values.size() - 1) + 0.5))];
-}
+using bench::median;
+using bench::ms;
+using bench::nowMs;
+using bench::percentile;
+using bench::row;
 
 long areaOf(const QRegion& region) {
     long area = 0;
@@ -114,56 +54,20 @@ QString describe(const QRegion& region) {
         .arg(region.rectCount());
 }
 
-void row(const char* section, const QString& what, const QString& value, const QString& note = {}) {
-    std::printf("row\t%s\t%s\t%s\t%s\n", section, qPrintable(what), qPrintable(value), qPrintable(note));
-    std::fflush(stdout);
-}
-
-QString ms(double value) { return QString::asprintf("%.3f ms", value); }
-
-// Processes events until `done` holds or `timeoutMs` passes.
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const double until = nowMs() + timeoutMs;
-    while (!done()) {
-        if (nowMs() > until) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::usleep(500);
-    }
-    return true;
-}
-
-void writeSettings(const fs::path& configHome) {
-    fs::create_directories(configHome / "Orrelis");
-    std::FILE* file = std::fopen((configHome / "Orrelis" / "settings.ini").c_str(), "wb");
-    std::fputs("[Software\\Orrelis]\r\nfirstTimeRun=false\r\ngaugeSize=25\r\nscrollWheelDirection=1\r\n", file);
-    std::fclose(file);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 400;
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "repaint_bench: needs an X server (DISPLAY); run_benchmarks.sh starts one\n");
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const int runs = bench::runsArgument(argc, argv, 400);
+    if (!bench::useXServer("repaint_bench")) return 2;
 
     // A throw-away settings folder, removed at the end.
-    std::string scratch = (fs::temp_directory_path() / "orrelis-repaint-XXXXXX").string();
-    if (!::mkdtemp(scratch.data())) return 1;
-    writeSettings(scratch);
-    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    bench::ScratchFolder config("orrelis-repaint");
+    if (!config.made() || !bench::useAsConfigHome(config.path(), "gaugeSize=25\r\nscrollWheelDirection=1\r\n"))
+        return 1;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Orrelis");
-    QApplication::setQuitOnLastWindowClosed(false);
-
-    static ReturningLoop process(orrelis::platform().process(),
-                                 bench::programFolderWithResources().toStdString());
-    orrelis::Platform services = orrelis::platform();
-    services.process_ = &process;
-    orrelis::installPlatform(services);
+    bench::setUpLikeTheProgram();
+    bench::installBenchProcess(bench::MessageLoop::ReturnsAtOnce);
 
     orrelis::main_routine();
     orrelis::toolkit::Form* form = orrelis::fMain().planetForm.get();
@@ -172,13 +76,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "repaint_bench: the widget did not start\n");
         return 1;
     }
-    PaintWatcher watcher;
+    bench::PaintWatcher watcher;
     form->installEventFilter(&watcher);
-    if (!pumpUntil([&] { return watcher.paints > 0 && form->isVisible(); }, 5000)) {
+    if (!bench::pumpUntil([&] { return watcher.paints > 0 && form->isVisible(); }, 5000)) {
         std::fprintf(stderr, "repaint_bench: the form was never painted\n");
         return 1;
     }
-    pumpUntil([] { return false; }, 300);  // let the window manager settle
+    bench::pumpFor(300);  // let the window manager settle
 
     std::printf("repaint_bench: %d repaints per figure, screen %dx%d, device pixel ratio %.2f\n", runs,
                 form->screen()->size().width(), form->screen()->size().height(), form->devicePixelRatioF());
@@ -197,14 +101,13 @@ int main(int argc, char** argv) {
                     {0.25, false, "goal 0.3 ms"},
                     {1.2, false, "goal 1 ms"},
                     {0.25, true, "for comparison"}};
-    const int rounds = 5;
-    const int perRound = std::max(2, runs / rounds);
+    const int perRound = bench::perRound(runs);
     QImage offscreen(form->size(), QImage::Format_ARGB32_Premultiplied);
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < bench::kRounds; ++round) {
         for (Case& c : cases) {
             planet->setZoom(c.zoom);
             // The first paint at a new zoom scales the picture; keep it out.
-            pumpUntil([] { return false; }, 30);
+            bench::pumpFor(30);
             for (int i = 0; i < 5; ++i) {
                 planet->Widget().Refresh();
                 QCoreApplication::processEvents();
@@ -229,12 +132,10 @@ int main(int argc, char** argv) {
             c.refreshes += perRound;
             c.region = watcher.lastRegion;
             bench::syncWithServer();
-            for (int i = 0; i < perRound; ++i) {
-                const double t0 = nowMs();
+            bench::timeEach(perRound, c.synced, [&] {
                 repaint();
                 bench::syncWithServer();
-                c.synced.push_back(nowMs() - t0);
-            }
+            });
             // Drawing alone: the planet's paint into an off-screen image of
             // the form's size, as the form's paint does it.
             offscreen.fill(Qt::transparent);
@@ -284,13 +185,13 @@ int main(int argc, char** argv) {
     // covers, and what arrives later (Expose events once the new shape is
     // set on the window).
     planet->setZoom(0.25);
-    pumpUntil([] { return false; }, 50);
+    bench::pumpFor(50);
     watcher.reset();
     planet->setZoom(1.2);
     QCoreApplication::processEvents();
     const int firstPaints = watcher.paints;
     const QRegion firstRegion = watcher.unitedSinceReset;
-    pumpUntil([] { return false; }, 200);
+    bench::pumpFor(200);
     row("repaint", "zoom 0.25 -> 1.2: first repaint covers", describe(firstRegion),
         QString("%1 paint(s) in the first processEvents; %2 more within 200 ms, all together %3")
             .arg(firstPaints)
@@ -323,8 +224,6 @@ int main(int argc, char** argv) {
         QString("p90 %1; new size: the picture is scaled again").arg(ms(percentile(repaint, 0.9))));
     row("wheel", "whole wheel step (median)", ms(median(total)), QString("%1 steps").arg(wheelRuns));
 
-    std::error_code error;
-    fs::remove_all(scratch, error);
-    std::fflush(stdout);
-    std::_Exit(0);  // the widget's forms are not torn down
+    config.remove();
+    bench::exitNow();  // the widget's forms are not torn down
 }

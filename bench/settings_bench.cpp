@@ -4,9 +4,10 @@
 //
 //   settings_bench [folder]     (default: the system's temporary folder)
 
+#include "BenchSupport.h"
+
 #include "core/IniFile.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,8 +54,7 @@ double medianMicros(int runs, const std::function<void(int)>& body) {
         const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
         times.push_back(took.count());
     }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
+    return bench::median(std::move(times));
 }
 
 void fail(const char* what) {
@@ -65,12 +65,11 @@ void fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-    std::string pattern = (base / "orrelis-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const bench::ScratchFolder scratch("orrelis-bench", argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path());
+    if (!scratch.made()) {
         fail("creating the scratch folder");
     }
-    const std::string file = (fs::path(pattern) / "settings.ini").string();
+    const std::string file = (scratch.path() / "settings.ini").string();
     std::ofstream(file, std::ios::binary) << settingsText();
 
     const double startup = medianMicros(200, [&](int) {
@@ -106,8 +105,5 @@ int main(int argc, char** argv) {
     std::printf("one writeValue (atomic replace):    %10.1f us (median of 200)\n", single);
     std::printf("30 writeValue calls in a row:       %10.1f us (median of 30)\n", batch);
     std::printf("38 lookups in memory (parse only):  %10.1f us (median of 2000)\n", inMemory);
-
-    std::error_code error;
-    fs::remove_all(pattern, error);
     return 0;
 }

@@ -17,18 +17,15 @@
 //
 // Needs DISPLAY. Output rows: "row<TAB>section<TAB>what<TAB>value<TAB>note".
 
-#include "FirstFrameProbe.h"
+#include "BenchSupport.h"
 
 #include <QBitmap>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -39,20 +36,9 @@
 
 namespace {
 
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? std::nan("") : v[v.size() / 2];
-}
-
-void row(const char* section, const QString& what, const QString& value, const QString& note = {}) {
-    std::printf("row\t%s\t%s\t%s\t%s\n", section, qPrintable(what), qPrintable(value), qPrintable(note));
-    std::fflush(stdout);
-}
+using bench::median;
+using bench::nowMs;
+using bench::row;
 
 QRegion opaqueShape(const QImage& image) { return QRegion(QBitmap::fromImage(image.createAlphaMask())); }
 
@@ -111,14 +97,6 @@ protected:
     }
 };
 
-void pump(int ms) {
-    const double until = nowMs() + ms;
-    while (nowMs() < until) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::usleep(500);
-    }
-}
-
 void setXShape(QWidget& window, const QRegion& region) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* display = x11->display();
@@ -145,12 +123,8 @@ void clearXShape(QWidget& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "shape_repaint_bench: needs an X server (DISPLAY)\n");
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const int runs = bench::runsArgument(argc, argv, 300);
+    if (!bench::useXServer("shape_repaint_bench")) return 2;
     QApplication app(argc, argv);
     QImage original(bench::programFolderWithResources() + "/resources/images/Orrelis.png");
     if (original.isNull()) {
@@ -162,7 +136,7 @@ int main(int argc, char** argv) {
     PlanetWindow window;
     window.move(0, 0);
     window.show();
-    pump(500);
+    bench::pumpFor(500);
 
     for (const double zoom : {1.2, 0.25}) {
         const int side = qRound(570 * zoom);
@@ -181,9 +155,9 @@ int main(int argc, char** argv) {
         scaled = original.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         exact = opaqueShape(scaled);
         const QString zoomText = QString("zoom %1 (%2 px)").arg(zoom).arg(side);
-        row("new size", zoomText + ": scale 1200 px picture, smooth", QString::asprintf("%.3f ms", median(scaleTimes)));
-        row("new size", zoomText + ": opaque shape (alpha mask -> bitmap -> region)",
-            QString::asprintf("%.3f ms", median(maskTimes)), QString("%1 rects").arg(exact.rectCount()));
+        row("new size", zoomText + ": scale 1200 px picture, smooth", bench::ms(median(scaleTimes)));
+        row("new size", zoomText + ": opaque shape (alpha mask -> bitmap -> region)", bench::ms(median(maskTimes)),
+            QString("%1 rects").arg(exact.rectCount()));
 
         window.picture = scaled;
         window.at = QPoint(qRound(15 * zoom), qRound(27 * zoom));
@@ -211,27 +185,22 @@ int main(int argc, char** argv) {
         };
         // Rounds over the variants, so that a slower phase of the machine
         // does not fall on one variant only.
-        const int rounds = 5;
-        const int perRound = std::max(2, runs / rounds);
-        for (int round = 0; round < rounds; ++round) {
+        const int perRound = bench::perRound(runs);
+        for (int round = 0; round < bench::kRounds; ++round) {
             for (Variant& variant : variants) {
                 variant.apply();
-                pump(60);
+                bench::pumpFor(60);
                 window.paintTimes.clear();
-                for (int i = 0; i < perRound; ++i) {
-                    const double t0 = nowMs();
+                bench::timeEach(perRound, variant.inProcess, [&] {
                     window.update(box);
                     QCoreApplication::processEvents();
-                    variant.inProcess.push_back(nowMs() - t0);
-                }
+                });
                 bench::syncWithServer();
-                for (int i = 0; i < perRound; ++i) {
-                    const double t0 = nowMs();
+                bench::timeEach(perRound, variant.synced, [&] {
                     window.update(box);
                     QCoreApplication::processEvents();
                     bench::syncWithServer();
-                    variant.synced.push_back(nowMs() - t0);
-                }
+                });
                 variant.paints.insert(variant.paints.end(), window.paintTimes.begin(), window.paintTimes.end());
                 variant.rects = window.lastRects;
             }
@@ -247,6 +216,5 @@ int main(int argc, char** argv) {
         window.clearMask();
         clearXShape(window);
     }
-    std::fflush(stdout);
-    std::_Exit(0);
+    bench::exitNow();
 }

@@ -6,7 +6,7 @@
 //
 // Output rows: "stage<TAB>name<TAB>ms<TAB>pss growth in KiB<TAB>rss growth in KiB".
 
-#include "FirstFrameProbe.h"
+#include "BenchSupport.h"
 
 #include "core/GlobalState.h"
 #include "core/SettingsFile.h"
@@ -20,44 +20,14 @@
 #include "widget/WidgetSettings.h"
 #include "widget/cfMain.h"
 
-#include <QThread>
+#include <QImage>
 
-#include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <functional>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class ProgramFolder : public orrelis::ProcessService {
-public:
-    ProgramFolder(orrelis::ProcessService& real, std::string folder)
-        : real_(real), folder_(std::move(folder)) {}
-    void exitProcess(int code) override { real_.exitProcess(code); }
-    int runMessageLoop() override { return 0; }
-    std::string programFolder() const override { return folder_; }
-
-private:
-    orrelis::ProcessService& real_;
-    std::string folder_;
-};
-
-class FirstPaint : public QObject {
-public:
-    bool seen = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) seen = true;
-        return false;
-    }
-};
-
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::nowMs;
 
 struct Memory {
     long pss = 0, rss = 0;
@@ -83,33 +53,18 @@ void stage(const char* name, const std::function<void()>& body) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "startup_stages: needs an X server (DISPLAY)\n");
-        return 2;
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    std::string scratch = (fs::temp_directory_path() / "orrelis-stages-XXXXXX").string();
-    if (!::mkdtemp(scratch.data())) return 1;
-    fs::create_directories(fs::path(scratch) / "Orrelis");
-    if (std::FILE* f = std::fopen((fs::path(scratch) / "Orrelis" / "settings.ini").c_str(), "wb")) {
-        std::fputs("[Software\\Orrelis]\r\nfirstTimeRun=false\r\n", f);
-        std::fclose(f);
-    }
-    setenv("XDG_CONFIG_HOME", scratch.c_str(), 1);
+    if (!bench::useXServer("startup_stages")) return 2;
+    bench::ScratchFolder config("orrelis-stages");
+    if (!config.made() || !bench::useAsConfigHome(config.path())) return 1;
 
     last = memoryNow();
     std::printf("stage\t(before QApplication: loader and static init)\t-\t%ld\t%ld\n", last.pss, last.rss);
     QApplication* app = nullptr;
     stage("QApplication (xcb connection, fonts)", [&] {
         app = new QApplication(argc, argv);
-        QApplication::setApplicationName("Orrelis");
-        QApplication::setQuitOnLastWindowClosed(false);
+        bench::setUpLikeTheProgram();
     });
-    static ProgramFolder process(orrelis::platform().process(),
-                                 bench::programFolderWithResources().toStdString());
-    orrelis::Platform services = orrelis::platform();
-    services.process_ = &process;
-    orrelis::installPlatform(services);
+    const bench::BenchProcess& process = bench::installBenchProcess(bench::MessageLoop::ReturnsAtOnce);
 
     using namespace orrelis;
     std::string commandLine;
@@ -119,7 +74,7 @@ int main(int argc, char** argv) {
     stage("4 getToolSettingsFile", [] { getToolSettingsFile(); });
     stage("5 readSettingsFile", [] { readSettingsFile(gbl.settingsSection, gbl.settingsFile); });
     stage("6 createFormOnCurrentDisplay", [] { createFormOnCurrentDisplay(); });
-    FirstPaint firstPaint;
+    bench::PaintWatcher firstPaint;
     fMain().planetForm->installEventFilter(&firstPaint);
     stage("7 makeVisibleFormElements (show)", [] { makeVisibleFormElements(); });
     stage("8 determineScreenDimensions", [] { determineScreenDimensions(); });
@@ -130,7 +85,7 @@ int main(int argc, char** argv) {
     stage("14 configureTimers", [] { configureTimers(); });
     stage("15 loadPreferencesHidden", [] { loadPreferencesHidden(); });
     stage("16 message loop to first frame", [&] {
-        while (!firstPaint.seen) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (firstPaint.paints == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // The paint has run and been flushed when the paint event's
         // processing returns; drain what it posted and wait for the server.
         QCoreApplication::processEvents();
@@ -153,8 +108,6 @@ int main(int argc, char** argv) {
                     static_cast<long long>(decoded.sizeInBytes() / 1024), t1 - t0);
         std::printf("stage\t3 detail: convert %s to premultiplied\t%.3f\t-\t-\n", name, t2 - t1);
     }
-    std::error_code error;
-    fs::remove_all(scratch, error);
-    std::fflush(stdout);
-    std::_Exit(0);
+    config.remove();
+    bench::exitNow();
 }
