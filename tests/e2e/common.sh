@@ -1,0 +1,169 @@
+# shellcheck shell=bash
+# What run.sh and rotation.sh share, sourced by both: the argument and tool
+# checks, the work folder and its pid file, a private X server on a display
+# number of its own, the window manager, running the cases, and the cleanup
+# that ends everything the run started.
+#
+# A script sets `here` (this folder), calls need_binary "$@" and shifts,
+# need_tools, make_work, claim_display and start_openbox, then run_cases.
+# It decides in `keep_work` (1: keep) whether the work folder outlives it.
+
+# fail_setup WHY: the run cannot start; says so the way a case would.
+fail_setup() {
+    echo "FAIL setup: $*"
+    echo "0 passed, 1 failed"
+    exit 1
+}
+
+# need_binary ARGS...: checks the usage and sets `binary` to the program
+# (with its resources/ beside it) named by the first argument.
+need_binary() {
+    if [ $# -lt 1 ]; then
+        echo "usage: $0 path/to/orrelis [case-name ...]" >&2
+        exit 2
+    fi
+    binary=$(readlink -f "$1")
+    [ -x "$binary" ] || fail_setup "no executable at $1"
+    [ -d "$(dirname "$binary")/resources" ] || fail_setup "no resources/ beside $binary"
+}
+
+# need_tools "PACKAGES" TOOL...: every TOOL is on PATH, or the run fails
+# naming the Debian packages that bring them.
+need_tools() {
+    local packages=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || fail_setup "missing tool $tool (apt-get install $packages)"
+    done
+}
+
+# make_work NAME: a fresh work folder /tmp/orrelis-NAME.XXXXXX (`work`) with
+# an empty pid file (`pidfile`: "pid name" of every process started here or
+# by the cases) and the window manager's HOME; from here on the cleanup runs
+# on every exit.
+make_work() {
+    work=$(mktemp -d "/tmp/orrelis-$1.XXXXXX")
+    pidfile="$work/pids"
+    : >"$pidfile"
+    mkdir -p "$work/wm-home"
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+}
+
+record_pid() {  # PID NAME
+    echo "$1 $2" >>"$pidfile"
+}
+
+forget_pid() {  # PID
+    sed -i "/^$1 /d" "$pidfile"
+}
+
+# is_running PID NAME: the process is alive and its id still names the
+# program started, not a later one that got the same id.
+is_running() {
+    [ "$(cat "/proc/$1/comm" 2>/dev/null)" = "$2" ] &&
+        ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# claim_display FIRST LAST NAME START: runs `START N`, which starts an X
+# server on :N in the background as its last command, for the first free
+# display number from FIRST to LAST, until one holds; sets `display` and
+# `xpid`, or returns 1 after 8 tries. Free means no lock file and no socket.
+# Another run may take the same number at the same moment, and then its
+# server answers on :N just as ours would: the display is ours only once
+# /tmp/.X<N>-lock holds our server's pid. The loser's server exits, and it
+# goes on to the next number. NAME is the server's process name.
+claim_display() {
+    local first=$1 last=$2 name=$3 start=$4 n tries=0
+    display=""
+    for n in $(seq "$first" "$last"); do
+        [ -e "/tmp/.X$n-lock" ] && continue
+        [ -e "/tmp/.X11-unix/X$n" ] && continue
+        tries=$((tries + 1))
+        [ $tries -gt 8 ] && break
+        "$start" "$n"
+        xpid=$!
+        record_pid "$xpid" "$name"
+        for _ in $(seq 1 200); do
+            kill -0 "$xpid" 2>/dev/null || break
+            if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$xpid" ] &&
+                xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                display=":$n"
+                export DISPLAY=$display
+                return 0
+            fi
+            sleep 0.05
+        done
+        kill "$xpid" 2>/dev/null
+        wait "$xpid" 2>/dev/null
+        forget_pid "$xpid"
+    done
+    return 1
+}
+
+# start_openbox: the window manager, with a throw-away HOME so that no user
+# configuration applies; returns once it manages the screen.
+start_openbox() {
+    HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" openbox </dev/null >"$work/openbox.log" 2>&1 &
+    record_pid $! openbox
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    fail_setup "openbox did not take the screen within 5 s: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
+}
+
+# run_cases COMMAND...: runs the cases and returns their exit status. They
+# run in the background with a wait, so that a signal to the script ends the
+# run at once (the cleanup stops them) instead of after the last case.
+run_cases() {
+    "$@" </dev/null &
+    cases_pid=$!
+    wait "$cases_pid"
+}
+
+# shellcheck disable=SC2317  # called by the EXIT trap
+cleanup() {
+    local pid name sig alive
+    # The cases first: they stop their own copies of the program.
+    if [ -n "${cases_pid:-}" ] && kill -0 "$cases_pid" 2>/dev/null; then
+        kill -TERM "$cases_pid" 2>/dev/null
+        for _ in $(seq 1 40); do
+            grep -q '^State:.*Z' "/proc/$cases_pid/status" 2>/dev/null && break
+            kill -0 "$cases_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$cases_pid" 2>/dev/null
+        wait "$cases_pid" 2>/dev/null
+    fi
+    # Then what is left, latest first: copies of the program, compositor,
+    # window manager, the X server last. TERM, up to 3 s for them to go (an
+    # X server removes its lock and socket), then KILL and up to 3 s more.
+    if [ -s "$pidfile" ]; then
+        for sig in TERM KILL; do
+            while read -r pid name; do
+                is_running "$pid" "$name" && kill -"$sig" "$pid" 2>/dev/null
+            done < <(tac "$pidfile")
+            for _ in $(seq 1 60); do
+                alive=0
+                while read -r pid name; do
+                    is_running "$pid" "$name" && alive=1
+                done <"$pidfile"
+                [ "$alive" = 0 ] && break
+                sleep 0.05
+            done
+            [ "$alive" = 0 ] && break
+        done
+    fi
+    wait 2>/dev/null
+    # An X server that had to be killed leaves its lock and socket behind.
+    if [ -n "${display:-}" ] && [ -n "${xpid:-}" ] && ! kill -0 "$xpid" 2>/dev/null &&
+        [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X${display#:}-lock")" = "$xpid" ]; then
+        rm -f "/tmp/.X${display#:}-lock" "/tmp/.X11-unix/X${display#:}"
+    fi
+    if [ "${keep_work:-0}" = 1 ]; then
+        echo "work folder kept: $work"
+    else
+        rm -rf "$work"
+    fi
+}
