@@ -10,22 +10,11 @@
 #   tools/make-about.sh            (set CONVERT=/path/to/convert to pick one)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-planet="$root/resources/images/Orrelis.png"
+. "$(dirname "$0")/image-common.sh"
 out="$root/resources/images/about.png"
-C=${CONVERT:-convert}
-fonts=/usr/share/fonts/truetype/dejavu
-sans="$fonts/DejaVuSans.ttf"
-bold="$fonts/DejaVuSans-Bold.ttf"
-mono="$fonts/DejaVuSansMono-Bold.ttf"
-
-[ -f "$planet" ] || { echo "missing $planet" >&2; exit 1; }
-[ -f "$bold" ] || { echo "missing DejaVu fonts (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 
 W=350
 H=675
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 
 # Panel geometry: leave a few pixels around it for the shadow.
 x0=6; y0=4; x1=343; y1=666; r=26
@@ -62,7 +51,7 @@ hints="$tmp/hints.png"
 $C -size ${W}x${H} xc:none \
    -fill "rgba(255,255,255,0.10)" -stroke "rgba(160,200,255,0.35)" -strokewidth 1 \
    -draw "$(chip 396 x 118) $(chip 428 x 118) $(chip 460 x 118) $(chip 492 x 118)" \
-   -stroke none -fill "#dbe6f5" -font "$mono" -pointsize 12 \
+   -stroke none -fill "#dbe6f5" -font "$monob" -pointsize 12 \
    -annotate +55+412 "Ctrl + wheel" \
    -annotate +55+444 "Left drag" \
    -annotate +55+476 "Right click" \
@@ -91,7 +80,7 @@ $C "$tmp/bg2.png" \
    -draw "line 60,548 290,548" -stroke none \
    -gravity North -font "$sans" -pointsize 12 -fill "#aebad0" \
    -annotate +0+560 "Hidden it for a while? In a terminal:" \
-   -font "$mono" -pointsize 12 -fill "#dbe6f5" \
+   -font "$monob" -pointsize 12 -fill "#dbe6f5" \
    -annotate +0+579 "orrelis unhide" \
    -font "$sans" -pointsize 12 -fill "#8b98b0" \
    -annotate +0+616 "© 2026 the Orrelis developers" \

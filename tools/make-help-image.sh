@@ -6,23 +6,11 @@
 #   tools/make-help-image.sh       (set CONVERT=/path/to/convert to pick one)
 set -eu
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-planet="$root/resources/images/Orrelis.png"
+. "$(dirname "$0")/image-common.sh"
 out="$root/resources/images/help.png"
-C=${CONVERT:-convert}
-fonts=/usr/share/fonts/truetype/dejavu
-sans="$fonts/DejaVuSans.ttf"
-bold="$fonts/DejaVuSans-Bold.ttf"
-mono="$fonts/DejaVuSansMono.ttf"
-monob="$fonts/DejaVuSansMono-Bold.ttf"
-
-[ -f "$planet" ] || { echo "missing $planet" >&2; exit 1; }
-[ -f "$bold" ] || { echo "missing DejaVu fonts (apt-get install fonts-dejavu-core)" >&2; exit 1; }
 
 W=681
 H=520
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 
 ink="#263042"      # body text
 soft="#5b6679"     # secondary text
