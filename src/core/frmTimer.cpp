@@ -30,8 +30,6 @@ frmTimer& timers() {
 
 void releaseTimers() { instance.reset(); }
 
-bool timersLoaded() { return instance != nullptr; }
-
 void settingsTimer_Timer() {
     // The request is taken (read and deleted) under the file's lock, so a
     // request is acted on once and one written meanwhile is not lost.

@@ -21,7 +21,6 @@ public:
 frmTimer& timers();
 // Unloads the instance (stops the timers); the next use creates it anew.
 void releaseTimers();
-bool timersLoaded();
 
 // Settings timer tick: reveals the widget when another copy asked for it.
 void settingsTimer_Timer();

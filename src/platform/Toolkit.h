@@ -29,7 +29,6 @@ public:
     void add(const std::string& key, const std::string& path);
     bool contains(const std::string& key) const;
     QSize size(const std::string& key) const;
-    void clear();
 
     struct Scaled {
         QImage image;   // device pixels
@@ -231,7 +230,6 @@ public:
     Timer(int intervalMs, bool enabled);
     bool Enabled() const { return timer_.isActive(); }
     void setEnabled(bool enabled);
-    int Interval() const { return timer_.interval(); }
 
 signals:
     void TimerEvent();

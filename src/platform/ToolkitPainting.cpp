@@ -34,8 +34,6 @@ QSize ImageList::size(const std::string& key) const {
     return it == entries_.end() ? QSize() : it->second.original.size();
 }
 
-void ImageList::clear() { entries_.clear(); }
-
 static QRegion opaqueShape(const QImage& image) {
     if (!image.hasAlphaChannel()) return QRegion(image.rect());
     return QRegion(QBitmap::fromImage(image.createAlphaMask()));
