@@ -61,8 +61,9 @@ public:
     void restore();
 
     // Draws the image-list picture `key` into the box (x, y, width, height);
-    // a width and height of 0 use the picture's own size. `filter` 0 is the
-    // fast filter, anything else the good one; `alpha` runs from 0 to 1.
+    // a width and height of 0 use the picture's own size. The picture is
+    // always scaled once with the good filter and then drawn 1:1, so
+    // `filter` changes nothing; `alpha` runs from 0 to 1.
     void renderSurfaceContent(const std::string& key, double x, double y, double width,
                               double height, int filter, double alpha);
 

@@ -64,7 +64,7 @@ void PaintContext::save() { painter_.save(); }
 void PaintContext::restore() { painter_.restore(); }
 
 void PaintContext::renderSurfaceContent(const std::string& key, double x, double y, double width,
-                                        double height, int filter, double alpha) {
+                                        double height, int /*filter*/, double alpha) {
     if (alpha <= 0.0) return;
     ImageList& images = imageList();
     if (!images.contains(key)) raiseError(kErrInvalidCall);
@@ -81,7 +81,6 @@ void PaintContext::renderSurfaceContent(const std::string& key, double x, double
     painter_.resetTransform();
     painter_.scale(1.0 / dpr, 1.0 / dpr);
     painter_.setOpacity(painter_.opacity() * std::min(alpha, 1.0));
-    if (filter == 0) painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const ImageList::Scaled& scaled = images.scaled(key, target.size());
     painter_.drawImage(target.topLeft(), scaled.image);
     painter_.restore();
