@@ -440,6 +440,14 @@ bool writeValue(const std::string& file, std::string_view section, std::string_v
     });
 }
 
+bool writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries) {
+    return modify(file, [&](const std::string& text) -> std::optional<std::string> {
+        std::string edited = text;
+        for (const Entry& entry : entries) edited = update(edited, section, entry.key, entry.value);
+        return edited;
+    });
+}
+
 bool takeIfEquals(const std::string& file, std::string_view section, std::string_view key,
                   std::string_view expected) {
     return modify(file, [&](const std::string& text) -> std::optional<std::string> {

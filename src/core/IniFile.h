@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orrelis::ini {
 
@@ -44,6 +45,17 @@ std::string readValue(const std::string& file, std::string_view section, std::st
 // untouched, when anything fails or `update` would refuse the change.
 bool writeValue(const std::string& file, std::string_view section, std::string_view key,
                 const std::optional<std::string>& value);
+
+// One key and its new value (nullopt deletes the key).
+struct Entry {
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// Several keys in one read-modify-write: one lock, one atomic replace. The
+// file ends exactly as the same single writes in the same order would leave
+// it; an entry that a single write would refuse is skipped.
+bool writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries);
 
 // Under the same lock: when the key holds exactly `expected`, deletes it and
 // returns true; otherwise leaves the file alone and returns false. Two

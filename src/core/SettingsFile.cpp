@@ -72,6 +72,29 @@ void sPutINISetting(const std::string& section, const std::string& key,
               [&] { ini::writeValue(file, section, key, value); });
 }
 
+namespace {
+
+const char* keyOf(SettingField field) {
+    for (const SettingKey& key : settingKeys())
+        if (key.field == field) return key.name;
+    raiseError(kErrInvalidCall);
+}
+
+}  // namespace
+
+void storeSetting(SettingField field, const std::string& value) {
+    gbl.*field = value;
+    sPutINISetting(gbl.settingsSection, keyOf(field), gbl.*field, gbl.settingsFile);
+}
+
+void writeSettings(std::initializer_list<SettingField> fields) {
+    trapLeave("writeSettings", "module module1", [&] {
+        std::vector<ini::Entry> entries;
+        for (const SettingField field : fields) entries.push_back({keyOf(field), gbl.*field});
+        ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
+    });
+}
+
 void savestring(const std::string&, const std::string&, const std::string& valueName,
                 const std::string& data) {
     trapLeave("savestring", "module module1",

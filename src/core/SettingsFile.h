@@ -2,6 +2,9 @@
 // The settings file: where it lives, reading every key at start-up, defaults,
 // and single-key reads and writes.
 
+#include "core/GlobalState.h"
+
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,17 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
 // not reported (the file is left as it was).
 void sPutINISetting(const std::string& section, const std::string& key,
                     const std::optional<std::string>& value, const std::string& file);
+
+// The settings field of the global record and the key the keys table names
+// for it.
+using SettingField = std::string GlobalState::*;
+
+// Sets the field and writes its key to the settings file at once.
+void storeSetting(SettingField field, const std::string& value);
+
+// Writes the fields' current values, in the order given, in one locked,
+// atomic replace of the settings file (created when it is missing).
+void writeSettings(std::initializer_list<SettingField> fields);
 
 // Writes a value that starts the program at log-in (the root and sub key
 // name the Windows location and are kept for the record only).

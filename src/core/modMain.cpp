@@ -63,8 +63,7 @@ void main_routine() {
 void checkFirstTime() {
     trapLeave("checkFirstTime", kModMain, [] {
         if (gbl.firstTimeRun != "true") return;
-        gbl.firstTimeRun = "false";
-        sPutINISetting(gbl.settingsSection, "firstTimeRun", gbl.firstTimeRun, gbl.settingsFile);
+        storeSetting(&GlobalState::firstTimeRun, "false");
     });
 }
 
@@ -104,8 +103,7 @@ void Form_Unload() {
         if (!form) return;
         gbl.maximiseFormX = str(form->Left());
         gbl.maximiseFormY = str(form->Top());
-        sPutINISetting(gbl.settingsSection, "maximiseFormX", gbl.maximiseFormX, gbl.settingsFile);
-        sPutINISetting(gbl.settingsSection, "maximiseFormY", gbl.maximiseFormY, gbl.settingsFile);
+        writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});
     });
     trap.step([] { unloadAllForms(true); });
 }

@@ -42,10 +42,6 @@ void warn(const std::string& text) {
                                  MsgIcon::Exclamation);
 }
 
-void writeSetting(const char* key, const std::string& value) {
-    sPutINISetting(gbl.settingsSection, key, value, gbl.settingsFile);
-}
-
 }  // namespace
 
 void playMenuSound(const std::string& file) {
@@ -174,8 +170,7 @@ void mnuSwitchOff_Click() {
     trapLeave("mnuSwitchOff_Click", kMenuForm, [] {
         menuForm::instance().mnuSwitchOff->setChecked(true);
         menuForm::instance().mnuTurnFunctionsOn->setChecked(false);
-        gbl.gaugeFunctions = "0";
-        writeSetting("gaugeFunctions", gbl.gaugeFunctions);
+        storeSetting(&GlobalState::gaugeFunctions, "0");
     });
 }
 
@@ -184,8 +179,7 @@ void mnuTurnFunctionsOn_Click() {
         playMenuSound("ting.wav");
         menuForm::instance().mnuSwitchOff->setChecked(false);
         menuForm::instance().mnuTurnFunctionsOn->setChecked(true);
-        gbl.gaugeFunctions = "1";
-        writeSetting("gaugeFunctions", gbl.gaugeFunctions);
+        storeSetting(&GlobalState::gaugeFunctions, "1");
     });
 }
 
@@ -195,8 +189,7 @@ void mnuLockWidget_Click() {
         const bool lock = gbl.preventDragging != "1";
         menuForm::instance().mnuLockWidget->setChecked(lock);
         if (gbl.planetWidget) gbl.planetWidget->setLocked(lock);
-        gbl.preventDragging = lock ? "1" : "0";
-        writeSetting("preventDragging", gbl.preventDragging);
+        storeSetting(&GlobalState::preventDragging, lock ? "1" : "0");
     });
 }
 

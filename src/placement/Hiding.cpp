@@ -14,10 +14,7 @@ namespace {
 
 constexpr const char* kModule = "Module Module1";
 
-void writeWidgetHidden(const char* value) {
-    gbl.widgetHidden = value;
-    sPutINISetting(gbl.settingsSection, "widgetHidden", gbl.widgetHidden, gbl.settingsFile);
-}
+void writeWidgetHidden(const char* value) { storeSetting(&GlobalState::widgetHidden, value); }
 
 }  // namespace
 
@@ -53,10 +50,7 @@ void revealWidgetTimer_Timer() {
 void handleUnhideMode(const std::string& commandLine) {
     ResumeNextTrap trap("handleUnhideMode", kModule);
     if (commandLine != "unhide") return;
-    trap.step([] {
-        gbl.unhide = "true";
-        sPutINISetting(gbl.settingsSection, "unhide", gbl.unhide, gbl.settingsFile);
-    });
+    trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
     trap.step([] { Form_Unload(); });
 }
 

@@ -64,8 +64,7 @@ void cfMain::planetForm_MouseUp(int, int, double, double) {
         if (preferencesVisible()) return;
         gbl.maximiseFormX = str(planetForm->Left());
         gbl.maximiseFormY = str(planetForm->Top());
-        sPutINISetting(gbl.settingsSection, "maximiseFormX", gbl.maximiseFormX, gbl.settingsFile);
-        sPutINISetting(gbl.settingsSection, "maximiseFormY", gbl.maximiseFormY, gbl.settingsFile);
+        writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});
     });
 }
 

@@ -98,8 +98,7 @@ void cwPlanet::W_MouseWheel(int mouseKeys, int, int lineOffset, double, double) 
         if (mouseKeys != toolkit::kMkControl) return;
         if (zoomDirection_ == "up") setZoom(zoom_ - 0.02 * lineOffset);
         else setZoom(zoom_ + 0.02 * lineOffset);
-        gbl.gaugeSize = ltrim(cstr(Zoom() * 100));
-        sPutINISetting(gbl.settingsSection, "gaugeSize", gbl.gaugeSize, gbl.settingsFile);
+        storeSetting(&GlobalState::gaugeSize, ltrim(cstr(Zoom() * 100)));
     });
 }
 

@@ -26,6 +26,7 @@ using orrelis::ini::readValue;
 using orrelis::ini::takeIfEquals;
 using orrelis::ini::update;
 using orrelis::ini::writeValue;
+using orrelis::ini::writeValues;
 
 const std::string kBom = "\xEF\xBB\xBF";
 
@@ -489,6 +490,27 @@ TEST_F(IniFileOnDisk, WriteWaitsForTheLock) {
 }
 
 // ---- takeIfEquals -----------------------------------------------------------
+
+TEST_F(IniFileOnDisk, BatchEndsAsTheSameSingleWritesWould) {
+    // Overwrites, a duplicate key, a delete, a refused entry and new keys,
+    // from an existing file and from none.
+    const std::vector<orrelis::ini::Entry> entries = {
+        {"gaugeSize", "40"}, {"newKey", "a b"}, {"KEEP", std::nullopt}, {"bad=key", "x"},
+        {"gaugeSize", "41"}, {"opacity", "bad\nvalue"}, {"last", ""}};
+    for (const std::string& start : {std::string("; mine\n[Software\\Orrelis]\ngaugeSize=25\nkeep=1\n[b]\nz=1"),
+                                     std::string()}) {
+        if (!start.empty()) {
+            writeFile(file("single.ini"), start);
+            writeFile(file("batch.ini"), start);
+        } else {
+            fs::remove(file("single.ini"));
+            fs::remove(file("batch.ini"));
+        }
+        for (const auto& entry : entries) writeValue(file("single.ini"), "Software\\Orrelis", entry.key, entry.value);
+        ASSERT_TRUE(writeValues(file("batch.ini"), "Software\\Orrelis", entries));
+        EXPECT_EQ(readFile(file("batch.ini")), readFile(file("single.ini"))) << "from: " << start;
+    }
+}
 
 struct TakeCase {
     const char* name;
