@@ -195,12 +195,16 @@ public:
     Level level() const { return level_; }
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
+    // True once the form has painted its first frame.
+    bool painted() const { return painted_; }
 
 signals:
     void DblClick();
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);
+    // Raised once, after the first frame has been painted.
+    void FirstFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -219,6 +223,7 @@ private:
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
+    bool painted_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;
