@@ -121,7 +121,7 @@ struct PrefsBuilder {
 };
 
 void planetPrefs::buildControls() {
-    PrefsBuilder b{*this};
+    PrefsBuilder b{*this, nullptr, {}, 0};
     // The tab buttons across the top: icon above, caption below.
     for (PrefsTab& tab : tabs_) {
         const QString title = tab.title;
@@ -308,7 +308,7 @@ void planetPrefs::buildControls() {
     b.label("Current Developer", 360, 1140, 1700, kRow);
     b.label("The Orrelis developers, 2026", 2100, 1140, 3900, kRow);
     b.label("Target", 360, 1500, 1700, kRow);
-    b.label("Linux desktops with X11 (Wayland sessions through XWayland)", 2100, 1500, 4000, kRow);
+    b.label("Linux with X11, and Wayland through XWayland", 2100, 1500, 4300, kRow);
     b.label("(64bit)", 2100, 1830, 3900, kRow);
     b.button(btnUpdate, "btnUpdate", "&Update", 6500, 330, 1500);
     b.button(btnFacebook, "btnFacebook", "&Facebook", 6500, 760, 1500);

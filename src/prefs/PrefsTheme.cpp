@@ -148,11 +148,18 @@ void planetPrefs::mnuLight_Click() {
 void planetPrefs::loadHigherResImages() {
     trapLeave("loadHigherResImages", kForm, [this] {
         if (isMinimized() || !cornerResizeEnabled) return;
-        const int width = twips::fromPixelsX(frameGeometry().width());
-        prefsIconSize = width < 10500 ? 600 : width < 12000 ? 730 : width < 13500 ? 834 : width < 15000 ? 940 : 1010;
+        prefsIconSize = iconSizeForWidth(twips::fromPixelsX(frameGeometry().width()));
         if (mnuDark->isChecked()) setIconImagesDark();
         else setIconImagesLight();
     });
+}
+
+int iconSizeForWidth(int widthTwips) {
+    if (widthTwips < 10500) return 600;
+    if (widthTwips < 12000) return 730;
+    if (widthTwips < 13500) return 834;
+    if (widthTwips < 15000) return 940;
+    return 1010;
 }
 
 void planetPrefs::setIconImagesDark() {
@@ -179,7 +186,5 @@ void planetPrefs::setIconImages(const char* scheme) {
         if (fFExists(file)) tab.pressed->setPixmap(QPixmap(QString::fromStdString(file)));
     }
 }
-
-std::string planetPrefs::themeName() const { return mnuDark->isChecked() ? "dark" : "light"; }
 
 }  // namespace orrelis

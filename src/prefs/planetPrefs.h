@@ -180,7 +180,6 @@ private:
     void setClientSize(int widthTwips, int heightTwips);
     int outerWidthTwips() const;
     int outerHeightTwips() const;
-    std::string themeName() const;
     void setIconImages(const char* scheme);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 
@@ -198,6 +197,9 @@ private:
     QSize savedScale;
     bool resizing_ = false;
 };
+
+// The size number of the tab icon files for a window this wide.
+int iconSizeForWidth(int widthTwips);
 
 // The loaded window, or nullptr.
 planetPrefs* preferencesWindow();
