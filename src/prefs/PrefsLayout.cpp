@@ -138,8 +138,7 @@ void planetPrefs::buildControls() {
         tab.label = b.named(new QLabel(tab.caption, tab.button), "lbl" + title, tab.caption);
         tab.label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         tab.label->setGeometry(0, 50, twips::toPixelsX(tab.buttonWidth), 20);
-        for (QWidget* part : {static_cast<QWidget*>(tab.icon), static_cast<QWidget*>(tab.pressed)})
-            part->setCursor(Qt::PointingHandCursor);
+        tab.button->setCursor(Qt::PointingHandCursor);
     }
     // The content frames, one over another.
     for (PrefsTab& tab : tabs_) {

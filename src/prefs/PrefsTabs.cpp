@@ -146,8 +146,9 @@ void planetPrefs::watchMouse() {
     };
     watch(this);
     for (PrefsTab& tab : tabs_) {
-        watch(tab.icon);
-        watch(tab.pressed);
+        watch(tab.button);
+        for (QWidget* picture : {static_cast<QWidget*>(tab.icon), static_cast<QWidget*>(tab.pressed)})
+            picture->setAttribute(Qt::WA_TransparentForMouseEvents);
         watch(tab.frame);
         if (tab.inner) watch(tab.inner);
     }
@@ -186,14 +187,18 @@ bool planetPrefs::onMouse(QWidget* widget, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool rightDown = type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton;
     for (PrefsTab& tab : tabs_) {
-        if (widget == tab.icon && type == QEvent::MouseButtonPress) {
-            tab.icon->hide();
-            tab.pressed->show();
-            return true;
-        }
-        if ((widget == tab.icon || widget == tab.pressed) && type == QEvent::MouseButtonRelease) {
-            picButtonMouseUpEvent(tab);
-            return true;
+        // The icon's presses arrive at its button frame, which keeps the
+        // mouse while the pictures swap under it.
+        if (widget == tab.button && tab.icon->geometry().contains(mouse->position().toPoint())) {
+            if (type == QEvent::MouseButtonPress) {
+                tab.icon->hide();
+                tab.pressed->show();
+                return true;
+            }
+            if (type == QEvent::MouseButtonRelease) {
+                picButtonMouseUpEvent(tab);
+                return true;
+            }
         }
         if (widget == tab.frame || widget == tab.inner) {
             // The Position tab's outer frame opens no menu.

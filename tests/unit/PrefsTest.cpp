@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -348,6 +349,20 @@ TEST_F(PrefsTest, TheLastTabComesBackAndAnUnknownOneOpensGeneralKeepingTheValue)
     planetPrefs& other = open("lastSelectedTab=Sounds\r\n");
     EXPECT_EQ(other.currentTab()->name, std::string("general"));
     EXPECT_EQ(setting("lastSelectedTab"), "Sounds");
+}
+
+TEST_F(PrefsTest, PressingAnIconShowsItPressedAndReleasingSwitches) {
+    planetPrefs& prefs = open();
+    PrefsTab& fonts = *prefs.tabNamed("fonts");
+    const QPoint atIcon = fonts.icon->geometry().center();
+    QTest::mousePress(fonts.button, Qt::RightButton, {}, atIcon);
+    EXPECT_TRUE(fonts.pressed->isVisibleTo(&prefs));
+    EXPECT_FALSE(fonts.icon->isVisibleTo(&prefs));
+    QTest::mouseRelease(fonts.button, Qt::RightButton, {}, atIcon);
+    EXPECT_FALSE(fonts.pressed->isVisibleTo(&prefs));
+    EXPECT_TRUE(fonts.icon->isVisibleTo(&prefs));
+    EXPECT_EQ(prefs.currentTab(), &fonts);
+    EXPECT_EQ(setting("lastSelectedTab"), "fonts");
 }
 
 TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
