@@ -159,12 +159,12 @@ void BalloonTip::popUp() {
     geometry_ = placeBalloon(bodySize(), at, screen->availableGeometry(), !look_.centred, look_.balloon);
     setGeometry(geometry_.window);
 
-    // The mask keeps the shape clean where no compositor blends the edges;
-    // it is a pixel wider than the outline so that a compositor still can.
+    // The mask keeps the shape clean where no compositor blends the edges:
+    // the inside and the pixels of the outline.
     QBitmap mask(geometry_.window.size());
     mask.fill(Qt::color0);
     QPainter painter(&mask);
-    painter.setPen(QPen(Qt::color1, 2));
+    painter.setPen(QPen(Qt::color1, 1));
     painter.setBrush(Qt::color1);
     painter.drawPath(geometry_.outline);
     painter.end();

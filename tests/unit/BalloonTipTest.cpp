@@ -19,6 +19,8 @@ struct PlaceCase {
     bool expectAbove;
 };
 
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+
 const QRect kScreen(0, 0, 1000, 800);
 const QSize kBody(200, 80);
 
@@ -96,6 +98,47 @@ protected:
     QWidget area;
     QWidget other;
 };
+
+// What a second call for the same or another target, text or title does.
+struct RepeatCase {
+    const char* name;
+    bool otherTarget;
+    const char* text;
+    const char* title;
+    bool destroyedBetween;
+    bool expectNewWindow;
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class BalloonRepeat : public BalloonBehaviour, public ::testing::WithParamInterface<RepeatCase> {};
+
+TEST_P(BalloonRepeat, KeepsOrReplacesTheWindow) {
+    const RepeatCase& c = GetParam();
+    QPointer<BalloonTip> first = make(600, 7500);
+    ASSERT_TRUE(first);
+    if (c.destroyedBetween) DestroyToolTip();
+    CreateToolTip(c.otherTarget ? &other : &area, c.text, 1, c.title, -1, -1, false, true, 50, 600, 7500);
+    flushDeletes();
+    ASSERT_NE(currentToolTip(), nullptr);
+    EXPECT_EQ(currentToolTip()->target(), c.otherTarget ? &other : &area);
+    EXPECT_EQ(currentToolTip()->windowTitle(), c.title);
+    if (c.expectNewWindow) {
+        EXPECT_FALSE(first);  // the old one is gone
+    } else {
+        EXPECT_EQ(currentToolTip(), first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tooltips, BalloonRepeat,
+    ::testing::Values(
+        RepeatCase{"SameEverythingKeepsIt", false, "Some help on this area of the window.", "Help on the Area", false, false},
+        RepeatCase{"OtherTarget", true, "Some help on this area of the window.", "Help on the Area", false, true},
+        RepeatCase{"OtherText", false, "Other help.", "Help on the Area", false, true},
+        RepeatCase{"OtherTitle", false, "Some help on this area of the window.", "Other Title", false, true},
+        RepeatCase{"SameAfterDestroy", false, "Some help on this area of the window.", "Help on the Area", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BalloonBehaviour, IsAToolTipWindowNamedByItsTitle) {
     BalloonTip* tip = make(600, 7500);

@@ -89,6 +89,8 @@ struct GateCase {
     bool on;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.area.area << (c.on ? " on" : " off"); }
+
 class BalloonGate : public PrefsWindow, public ::testing::WithParamInterface<GateCase> {};
 
 // Each area follows its own setting and not the other one.
@@ -359,6 +361,8 @@ struct SettingCase {
     const char* value;
     bool on;
 };
+
+void PrintTo(const SettingCase& c, std::ostream* os) { *os << c.name; }
 
 class StandardTooltips : public ::testing::TestWithParam<SettingCase> {
 protected:
