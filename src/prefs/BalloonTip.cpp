@@ -24,6 +24,7 @@ constexpr int kStemInset = 20;  // from the body's left edge to the stem
 constexpr int kPadX = 10;
 constexpr int kPadY = 8;
 constexpr int kGap = 6;         // between icon and title, and below the title
+constexpr int kPointerHeight = 20;  // a balloon below the mouse starts under the pointer
 
 QStyle::StandardPixmap iconPixmap(int icon) {
     switch (icon) {
@@ -48,14 +49,15 @@ QPolygonF stemTriangle(QPointF tip, double edgeY, double bodyLeft, double bodyRi
 }  // namespace
 
 BalloonGeometry placeBalloon(QSize boxSize, QPoint anchor, QRect screen, bool preferAbove,
-                             bool withStem) {
+                             bool withStem, int clearanceBelow) {
     const int stem = withStem ? kStemHeight : 0;
     const int width = std::max(boxSize.width(), withStem ? 2 * kRadius + kStemInset + kStemWidth : 0);
     const int height = boxSize.height() + stem;
 
     const bool roomAbove = anchor.y() - screen.top() >= height;
-    const bool roomBelow = screen.bottom() + 1 - anchor.y() >= height;
+    const bool roomBelow = screen.bottom() + 1 - anchor.y() - clearanceBelow >= height;
     const bool above = preferAbove ? (roomAbove || !roomBelow) : (!roomBelow && roomAbove);
+    if (!above) anchor.ry() += clearanceBelow;
 
     int left = withStem ? anchor.x() - kStemInset : anchor.x();
     left = std::max(screen.left(), std::min(left, screen.right() + 1 - width));
@@ -65,7 +67,6 @@ BalloonGeometry placeBalloon(QSize boxSize, QPoint anchor, QRect screen, bool pr
     BalloonGeometry g;
     g.window = QRect(left, top, width, height);
     g.box = QRect(0, above ? 0 : stem, width, boxSize.height());
-    g.stemTip = anchor;
 
     const QRectF body = QRectF(g.box).adjusted(0.5, 0.5, -0.5, -0.5);
     g.outline.addRoundedRect(body, withStem ? kRadius : 0, withStem ? kRadius : 0);
@@ -156,7 +157,8 @@ void BalloonTip::popUp() {
     const QPoint at = anchor();
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = target_->screen();
-    geometry_ = placeBalloon(bodySize(), at, screen->availableGeometry(), !look_.centred, look_.balloon);
+    geometry_ = placeBalloon(bodySize(), at, screen->availableGeometry(), !look_.centred, look_.balloon,
+                             look_.centred ? 0 : kPointerHeight);
     setGeometry(geometry_.window);
 
     // The mask keeps the shape clean where no compositor blends the edges:
@@ -176,24 +178,27 @@ void BalloonTip::popUp() {
     visibleTimer_.start();
 }
 
+BalloonTip::TitleRow BalloonTip::titleRow() const {
+    TitleRow row;
+    row.font = font();
+    row.font.setBold(true);
+    if (look_.icon == 0 && windowTitle().isEmpty()) return row;
+    const QFontMetrics metrics(row.font);
+    if (look_.icon != 0) row.iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    row.width = (row.iconSize ? row.iconSize + kGap : 0) + metrics.horizontalAdvance(windowTitle());
+    row.height = std::max(row.iconSize, metrics.height());
+    return row;
+}
+
 QSize BalloonTip::bodySize() const {
-    QFont bold = font();
-    bold.setBold(true);
-    const QFontMetrics boldMetrics(bold);
+    const TitleRow row = titleRow();
     const QFontMetrics metrics(font());
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-
-    const bool header = look_.icon != 0 || !windowTitle().isEmpty();
-    const int iconWidth = look_.icon != 0 ? iconSize + kGap : 0;
-    const int headerWidth = header ? iconWidth + boldMetrics.horizontalAdvance(windowTitle()) : 0;
-    const int headerHeight = header ? std::max(look_.icon != 0 ? iconSize : 0, boldMetrics.height()) : 0;
-
     int textWidth = 0;
     for (const QString& line : lines_) textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int textHeight = static_cast<int>(lines_.size()) * metrics.lineSpacing();
 
-    const int width = std::max(headerWidth, textWidth) + 2 * kPadX;
-    const int height = headerHeight + (header ? kGap : 0) + textHeight + 2 * kPadY;
+    const int width = std::max(row.width, textWidth) + 2 * kPadX;
+    const int height = row.height + (row.height ? kGap : 0) + textHeight + 2 * kPadY;
     return {width, height};
 }
 
@@ -205,23 +210,19 @@ void BalloonTip::paintEvent(QPaintEvent*) {
     painter.drawPath(geometry_.outline);
 
     const QRect box = geometry_.box;
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
     int x = box.left() + kPadX;
     int y = box.top() + kPadY;
 
-    QFont bold = font();
-    bold.setBold(true);
-    const bool header = look_.icon != 0 || !windowTitle().isEmpty();
-    if (header) {
-        const int height = std::max(look_.icon != 0 ? iconSize : 0, QFontMetrics(bold).height());
-        if (look_.icon != 0) {
-            const QPixmap icon = style()->standardIcon(iconPixmap(look_.icon)).pixmap(iconSize, iconSize);
-            painter.drawPixmap(x, y + (height - iconSize) / 2, icon);
-            x += iconSize + kGap;
+    const TitleRow row = titleRow();
+    if (row.height) {
+        if (row.iconSize) {
+            const QPixmap icon = style()->standardIcon(iconPixmap(look_.icon)).pixmap(row.iconSize, row.iconSize);
+            painter.drawPixmap(x, y + (row.height - row.iconSize) / 2, icon);
+            x += row.iconSize + kGap;
         }
-        painter.setFont(bold);
-        painter.drawText(QRect(x, y, box.right() - x, height), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
-        y += height + kGap;
+        painter.setFont(row.font);
+        painter.drawText(QRect(x, y, box.right() - x, row.height), Qt::AlignLeft | Qt::AlignVCenter, windowTitle());
+        y += row.height + kGap;
     }
 
     painter.setFont(font());

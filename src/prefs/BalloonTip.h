@@ -21,20 +21,20 @@ struct BalloonLook {
     bool balloon = true;  // false: a plain rectangle without a stem
 };
 
-// Where a balloon goes. All rectangles and points are global except `box`
-// and `path`, which are in the window's own coordinates.
+// Where a balloon goes: `window` is global, `box` and `outline` are in the
+// window's own coordinates.
 struct BalloonGeometry {
     QRect window;
-    QRect box;           // the rounded body
+    QRect box;             // the rounded body
     QPainterPath outline;  // body and stem as one closed shape
-    QPoint stemTip;      // global; equals the anchor when the balloon has a stem
 };
 
 // Places a body of `boxSize` so that its stem points at `anchor`: above the
 // anchor when `preferAbove` and there is room in `screen`, else below (and
-// the other way round), shifted sideways to stay inside `screen`.
+// the other way round), shifted sideways to stay inside `screen`. Below, the
+// stem points `clearanceBelow` pixels lower (at the foot of the mouse pointer).
 BalloonGeometry placeBalloon(QSize boxSize, QPoint anchor, QRect screen, bool preferAbove,
-                             bool withStem);
+                             bool withStem, int clearanceBelow);
 
 class BalloonTip : public QWidget {
     Q_OBJECT
@@ -58,9 +58,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // The icon and the bold title above the text; height 0 when neither.
+    struct TitleRow {
+        QFont font;
+        int iconSize = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     void mouseMovedTo(QPoint globalPos);
     void dismiss();
     void popUp();
+    TitleRow titleRow() const;
     QSize bodySize() const;
     QPoint anchor() const;
 

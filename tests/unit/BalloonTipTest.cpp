@@ -16,6 +16,7 @@ struct PlaceCase {
     QPoint anchor;
     bool preferAbove;
     bool withStem;
+    int clearanceBelow;
     bool expectAbove;
 };
 
@@ -28,24 +29,26 @@ class PlaceBalloonTest : public ::testing::TestWithParam<PlaceCase> {};
 
 TEST_P(PlaceBalloonTest, StaysOnScreenAndPointsAtTheAnchor) {
     const PlaceCase& c = GetParam();
-    const BalloonGeometry g = placeBalloon(kBody, c.anchor, kScreen, c.preferAbove, c.withStem);
+    const BalloonGeometry g = placeBalloon(kBody, c.anchor, kScreen, c.preferAbove, c.withStem, c.clearanceBelow);
+    // Where the stem's tip goes.
+    const QPoint aim = c.expectAbove ? c.anchor : c.anchor + QPoint(0, c.clearanceBelow);
 
     EXPECT_TRUE(kScreen.contains(g.window)) << g.window.x() << "," << g.window.y();
     EXPECT_EQ(g.box.size(), kBody);
     if (c.expectAbove) {
-        EXPECT_EQ(g.window.bottom() + 1, c.anchor.y());
+        EXPECT_EQ(g.window.bottom() + 1, aim.y());
         EXPECT_EQ(g.box.top(), 0);
     } else {
-        EXPECT_EQ(g.window.top(), c.anchor.y());
+        EXPECT_EQ(g.window.top(), aim.y());
         EXPECT_EQ(g.box.bottom() + 1, g.window.height());
     }
     if (!c.withStem) {
         EXPECT_EQ(g.window.size(), kBody);
         return;
     }
-    // The stem's tip sits on the anchor: just inside the tip the shape is
-    // filled, the body itself is clear of the anchor by the stem's height.
-    const QPoint tip = c.anchor - g.window.topLeft();
+    // The stem's tip sits on its aim: just inside the tip the shape is
+    // filled, the body itself is clear of it by the stem's height.
+    const QPoint tip = aim - g.window.topLeft();
     const int inward = c.expectAbove ? -3 : 3;
     const int side = tip.x() < g.window.width() / 2 ? 1 : -1;
     EXPECT_TRUE(g.outline.contains(QPointF(tip.x() + 0.5 + side, tip.y() + 0.5 + inward)));
@@ -56,13 +59,14 @@ TEST_P(PlaceBalloonTest, StaysOnScreenAndPointsAtTheAnchor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tooltips, PlaceBalloonTest,
-    ::testing::Values(PlaceCase{"AboveTheMouseWhenThereIsRoom", {500, 400}, true, true, true},
-                      PlaceCase{"BelowNearTheTopOfTheScreen", {500, 40}, true, true, false},
-                      PlaceCase{"ShiftedLeftAtTheRightEdge", {990, 400}, true, true, true},
-                      PlaceCase{"AtTheLeftEdge", {2, 400}, true, true, true},
-                      PlaceCase{"BelowWhenAskedFor", {500, 400}, false, true, false},
-                      PlaceCase{"AboveWhenBelowHasNoRoom", {500, 790}, false, true, true},
-                      PlaceCase{"PlainRectangleHasNoStem", {500, 400}, true, false, true}),
+    ::testing::Values(PlaceCase{"AboveTheMouseWhenThereIsRoom", {500, 400}, true, true, 20, true},
+                      PlaceCase{"BelowThePointerNearTheTopOfTheScreen", {500, 40}, true, true, 20, false},
+                      PlaceCase{"ShiftedLeftAtTheRightEdge", {990, 400}, true, true, 20, true},
+                      PlaceCase{"AtTheLeftEdge", {2, 400}, true, true, 20, true},
+                      PlaceCase{"BelowWhenAskedFor", {500, 400}, false, true, 0, false},
+                      PlaceCase{"AboveWhenBelowHasNoRoom", {500, 790}, false, true, 0, true},
+                      PlaceCase{"AboveWhenThePointerLeavesNoRoomBelow", {500, 700}, false, true, 20, true},
+                      PlaceCase{"PlainRectangleHasNoStem", {500, 400}, true, false, 20, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ behaviour
