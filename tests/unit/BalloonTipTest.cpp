@@ -86,7 +86,10 @@ protected:
         other.setGeometry(200, 0, 150, 150);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Through the area to the other control: the area has seen the mouse leave.
+        QTest::mouseMove(&area, QPoint(75, 75));
         QTest::mouseMove(&other, QPoint(75, 75));
+        ASSERT_FALSE(area.underMouse());
     }
     void TearDown() override {
         DestroyToolTip();
