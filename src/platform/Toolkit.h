@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
@@ -244,14 +245,18 @@ private:
     QTimer timer_;
 };
 
-// The shared tooltip: its widget base carries the font tooltips are shown in.
+// The shared tooltip: its widget base carries the font the forms' tooltips
+// are shown in. Tooltips of the program's other windows keep the font they
+// had before the first form's tooltip showed.
 class Tooltip {
 public:
     WidgetBase& Widget() { return widget_; }
     void showFor(const WidgetBase& widget, QPoint globalPos);
 
 private:
+    class OtherWindows;
     WidgetBase widget_;
+    QPointer<QObject> otherWindows_;
 };
 
 Tooltip& tooltip();
