@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""End-to-end cases of a Wayland session, run by wayland.sh: a headless
+weston answers on COMPOSITOR_SOCKET and a private Xvfb with openbox on
+DISPLAY stands for the session's XWayland. Standard library only (and
+harness.py beside this file).
+
+Each copy of the program sees the session as a desktop would show it:
+WAYLAND_DISPLAY naming the compositor's socket in its own XDG_RUNTIME_DIR,
+XDG_SESSION_TYPE=wayland, and QT_QPA_PLATFORM unset unless a case chooses
+a platform.
+
+    python3 wayland.py path/to/orrelis [case-name ...]
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+import harness
+from harness import check, window_info, windows_of
+
+SOCKET = os.environ.get("COMPOSITOR_SOCKET", "")
+NO_X11 = "Orrelis needs an X11 display; on a Wayland session it runs through XWayland."
+NOT_X11_NOTE = "not on X11"
+BASE = {"firstTimeRun": "false", "maximiseFormX": " 300", "maximiseFormY": " 200"}
+
+suite = harness.Suite("WAYLAND")
+
+
+def session(ctx, settings=BASE, **changes):
+    """A widget whose copies run in the Wayland session: the compositor's
+    socket appears in their own runtime folder, as a session's does."""
+    w = ctx.widget(settings)
+    os.symlink(SOCKET, os.path.join(w.runtime, "wayland-e2e"))
+    env = {"WAYLAND_DISPLAY": "wayland-e2e", "XDG_SESSION_TYPE": "wayland", "QT_QPA_PLATFORM": None}
+    env.update(changes)
+    w.extra_env = env
+    return w
+
+
+def log_text(w, proc=None):
+    with open(w.log_path(w.procs.index(proc or w.proc)), errors="replace") as f:
+        return f.read()
+
+
+def processes_with_home(home):
+    """Ids of the processes whose environment has HOME=home."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if b"HOME=" + home.encode() in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
+
+
+def free_display():
+    """A display number no X server uses (no lock file, no socket)."""
+    for n in range(400, 500):
+        if not os.path.exists("/tmp/.X%d-lock" % n) and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            return ":%d" % n
+    raise harness.CaseFailed("no free display number from :400")
+
+
+@suite.case
+def runs_on_x11_with_no_platform_chosen(ctx):
+    """Qt alone would pick Wayland here; the widget's window must be on the
+    X server, at its stored position, with nothing said."""
+    w = session(ctx)
+    w.start()
+    wid = w.main_window()
+    info = window_info(wid)
+    check((info["x"], info["y"]) == (300, 200),
+          "the window is at (%d, %d), not its stored (300, 200)" % (info["x"], info["y"]))
+    text = log_text(w)
+    check(NOT_X11_NOTE not in text and NO_X11 not in text, "unexpected message: %r" % text)
+
+
+@suite.case
+def unhide_argument_with_no_platform_chosen(ctx):
+    """The platform the program adds for Qt does not reach its own command
+    line: 'orrelis unhide' still leaves its request and ends."""
+    w = session(ctx)
+    proc = w.start("unhide")
+    check(w.wait_exit(proc, 10), "'orrelis unhide' did not end within 10 s")
+    check(proc.returncode == 0, "'orrelis unhide' ended with %s; log: %s"
+          % (proc.returncode, w.log_tail(proc)))
+    check(w.setting("unhide") == "true", "the settings file holds unhide=%r" % w.setting("unhide"))
+
+
+@suite.case
+def chosen_wayland_is_kept_with_one_note(ctx):
+    """QT_QPA_PLATFORM=wayland: the program runs as a Wayland window (none on
+    the X server), its X11 services do nothing without an X connection, and
+    it says once what will not work."""
+    w = session(ctx, QT_QPA_PLATFORM="wayland")
+    w.start()
+    time.sleep(4)
+    w.check_alive("4 s after starting on Wayland")
+    check(not windows_of(w.proc.pid), "a window of the Wayland copy is on the X server")
+    check(w.setting("firstTimeRun") == "false", "the settings file was not read and kept")
+    count = log_text(w).count(NOT_X11_NOTE)
+    check(count == 1, "the note about the features that will not work came %d times; log: %s"
+          % (count, w.log_tail()))
+
+
+def check_refusal(ctx, display, reason):
+    """The copy ends at once with a non-zero exit code and the message on
+    stderr, creates no settings file, and leaves the message in a box on
+    the Wayland session in a process of its own that keeps nobody waiting."""
+    w = session(ctx, settings=None, DISPLAY=display)
+    started = time.monotonic()
+    # Pipes, not files: the box's process must not hold them open.
+    try:
+        done = subprocess.run([harness.BINARY], env=w.env(), cwd=w.home, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=5, text=True)
+    except subprocess.TimeoutExpired:
+        for pid in processes_with_home(w.home):
+            os.kill(pid, 9)
+        raise harness.CaseFailed("no end (with its output closed) within 5 s")
+    boxes = processes_with_home(w.home)
+    with open(harness.PIDFILE, "a") as f:
+        f.writelines("%d %s\n" % (pid, os.path.basename(harness.BINARY)[:15]) for pid in boxes)
+    check(done.returncode == 1, "exit code %s; stderr: %r" % (done.returncode, done.stderr))
+    check(time.monotonic() - started < 5, "took %.1f s" % (time.monotonic() - started))
+    check(NO_X11 in done.stderr and reason in done.stderr, "stderr: %r" % done.stderr)
+    check(not os.path.exists(os.path.join(w.config, "Orrelis")),
+          "the settings folder was created: %r" % os.listdir(w.config))
+    check(len(boxes) == 1, "%d processes for the message box, not 1" % len(boxes))
+    time.sleep(1)
+    check(os.path.exists("/proc/%d" % boxes[0]) and
+          open("/proc/%d/stat" % boxes[0]).read().split(") ")[1][0] != "Z",
+          "the message box's process ended at once instead of waiting for the user")
+    os.kill(boxes[0], 9)
+
+
+@suite.case
+def no_display_fails_clearly(ctx):
+    check_refusal(ctx, None, "DISPLAY is not set")
+
+
+@suite.case
+def unreachable_display_fails_clearly(ctx):
+    display = free_display()
+    check_refusal(ctx, display, '"%s" (DISPLAY) cannot be opened' % display)
+
+
+def setup():
+    if not os.path.exists(SOCKET):
+        return "no compositor socket at %r" % SOCKET
+    return None
+
+
+if __name__ == "__main__":
+    sys.exit(suite.main(setup=setup))
