@@ -12,18 +12,22 @@ a platform.
     python3 wayland.py path/to/orrelis [case-name ...]
 """
 
+import glob
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 import harness
-from harness import check, window_info, windows_of
+from harness import check, run, wait_until, window_info, windows_of
 
 SOCKET = os.environ.get("COMPOSITOR_SOCKET", "")
 NO_X11 = "Orrelis needs an X11 display; on a Wayland session it runs through XWayland."
 NOT_X11_NOTE = "not on X11"
 BASE = {"firstTimeRun": "false", "maximiseFormX": " 300", "maximiseFormY": " 200"}
+# The compositor's panel, with its clock, is left out of its screenshots.
+PANEL_HEIGHT = 40
 
 suite = harness.Suite("WAYLAND")
 
@@ -57,6 +61,23 @@ def processes_with_home(home):
         except OSError:
             pass
     return found
+
+
+def compositor_shot():
+    """The compositor's screen below its panel, as PPM bytes
+    (weston-screenshooter, which weston allows with --debug)."""
+    folder = tempfile.mkdtemp(prefix="wayland-shot.", dir=harness.WORK)
+    env = dict(os.environ, XDG_RUNTIME_DIR=os.path.dirname(SOCKET),
+               WAYLAND_DISPLAY=os.path.basename(SOCKET))
+    subprocess.run(["weston-screenshooter"], cwd=folder, env=env, timeout=10, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    png = glob.glob(os.path.join(folder, "*.png"))
+    check(len(png) == 1, "weston-screenshooter left %r" % os.listdir(folder))
+    return run(["convert", png[0], "-crop", "+0+%d" % PANEL_HEIGHT, "+repage", "ppm:-"],
+               check_rc=True, binary=True)
+
+
+EMPTY_SESSION = None
 
 
 def free_display():
@@ -100,8 +121,10 @@ def chosen_wayland_is_kept_with_one_note(ctx):
     it says once what will not work."""
     w = session(ctx, QT_QPA_PLATFORM="wayland")
     w.start()
-    time.sleep(4)
-    w.check_alive("4 s after starting on Wayland")
+    check(wait_until(lambda: compositor_shot() != EMPTY_SESSION, harness.START_DEADLINE, 0.2),
+          "nothing showed on the Wayland session within %d s" % harness.START_DEADLINE)
+    time.sleep(1)
+    w.check_alive("after showing itself on Wayland")
     check(not windows_of(w.proc.pid), "a window of the Wayland copy is on the X server")
     check(w.setting("firstTimeRun") == "false", "the settings file was not read and kept")
     count = log_text(w).count(NOT_X11_NOTE)
@@ -112,7 +135,9 @@ def chosen_wayland_is_kept_with_one_note(ctx):
 def check_refusal(ctx, display, reason):
     """The copy ends at once with a non-zero exit code and the message on
     stderr, creates no settings file, and leaves the message in a box on
-    the Wayland session in a process of its own that keeps nobody waiting."""
+    the Wayland session in a process of its own that keeps nobody waiting:
+    the compositor's screen changes while that process runs, and is as
+    before once it has gone."""
     w = session(ctx, settings=None, DISPLAY=display)
     started = time.monotonic()
     # Pipes, not files: the box's process must not hold them open.
@@ -132,11 +157,13 @@ def check_refusal(ctx, display, reason):
     check(not os.path.exists(os.path.join(w.config, "Orrelis")),
           "the settings folder was created: %r" % os.listdir(w.config))
     check(len(boxes) == 1, "%d processes for the message box, not 1" % len(boxes))
-    time.sleep(1)
-    check(os.path.exists("/proc/%d" % boxes[0]) and
-          open("/proc/%d/stat" % boxes[0]).read().split(") ")[1][0] != "Z",
+    check(wait_until(lambda: compositor_shot() != EMPTY_SESSION, 5, 0.2),
+          "no message box showed on the Wayland session within 5 s")
+    check(os.path.exists("/proc/%d" % boxes[0]),
           "the message box's process ended at once instead of waiting for the user")
     os.kill(boxes[0], 9)
+    check(wait_until(lambda: compositor_shot() == EMPTY_SESSION, 5, 0.2),
+          "the Wayland session's screen is not as before once the message box has gone")
 
 
 @suite.case
@@ -151,8 +178,19 @@ def unreachable_display_fails_clearly(ctx):
 
 
 def setup():
+    """Waits for the compositor's empty screen to hold still."""
+    global EMPTY_SESSION
     if not os.path.exists(SOCKET):
         return "no compositor socket at %r" % SOCKET
+    last = None
+
+    def settled():
+        nonlocal last
+        shot, last = last, compositor_shot()
+        return shot == last
+    if not wait_until(settled, 10, 0.2):
+        return "the compositor's screen does not hold still"
+    EMPTY_SESSION = last
     return None
 
 

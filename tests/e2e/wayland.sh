@@ -36,8 +36,8 @@ keep_work=${WAYLAND_KEEP:-0}
 runtime="$work/wayland-runtime"
 mkdir -m 700 "$runtime"
 socket_name=orrelis-e2e
-XDG_RUNTIME_DIR="$runtime" HOME="$work/wm-home" weston --backend=headless-backend.so --no-config \
-    --socket="$socket_name" --idle-time=0 </dev/null >"$work/weston.log" 2>&1 &
+XDG_RUNTIME_DIR="$runtime" HOME="$work/wm-home" weston --backend=headless-backend.so --use-pixman --debug --no-config \
+    --width=1000 --height=700 --socket="$socket_name" --idle-time=0 </dev/null >"$work/weston.log" 2>&1 &
 weston_pid=$!
 record_pid "$weston_pid" weston
 for _ in $(seq 1 200); do
