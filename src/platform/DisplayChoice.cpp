@@ -36,11 +36,12 @@ std::string noX11Reason(const std::string& x11Display) {
 
 }  // namespace
 
-std::string chosenPlatform(const std::vector<std::string>& arguments, const std::string& qpaPlatform) {
-    std::string chosen = qpaPlatform;
+std::string qtOption(const std::vector<std::string>& arguments, const std::string& name,
+                     const std::string& fallback) {
+    std::string value = fallback;
     for (std::size_t i = 1; i + 1 < arguments.size(); ++i)
-        if (arguments[i] == "-platform" || arguments[i] == "--platform") chosen = arguments[++i];
-    return chosen;
+        if (arguments[i] == "-" + name || arguments[i] == "--" + name) value = arguments[++i];
+    return value;
 }
 
 DisplayPlan planDisplay(const DisplayEnvironment& environment, const DisplayProbes& probes) {

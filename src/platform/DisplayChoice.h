@@ -14,8 +14,8 @@
 namespace orrelis {
 
 struct DisplayEnvironment {
-    std::string chosenPlatform;  // the user's choice (see chosenPlatform()); empty: none
-    std::string x11Display;      // DISPLAY
+    std::string chosenPlatform;  // -platform argument, else QT_QPA_PLATFORM; empty: none chosen
+    std::string x11Display;      // -display argument, else DISPLAY
     std::string waylandDisplay;  // WAYLAND_DISPLAY
 };
 
@@ -37,9 +37,11 @@ struct DisplayPlan {
 inline constexpr const char* kX11Platform = "xcb";
 inline constexpr const char* kWaylandPlatform = "wayland";
 
-// The platform the user chose: the value of the last -platform (or
-// --platform) argument, as Qt reads it, else QT_QPA_PLATFORM.
-std::string chosenPlatform(const std::vector<std::string>& arguments, const std::string& qpaPlatform);
+// The value of Qt's command-line option `name` ("platform", "display") as
+// Qt reads it: the word after the last -name or --name that has one, else
+// `fallback` (the environment variable the option overrides).
+std::string qtOption(const std::vector<std::string>& arguments, const std::string& name,
+                     const std::string& fallback);
 
 DisplayPlan planDisplay(const DisplayEnvironment& environment, const DisplayProbes& probes);
 

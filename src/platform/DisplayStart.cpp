@@ -94,8 +94,9 @@ QtArguments::QtArguments(std::vector<std::string> words) : words_(std::move(word
 
 QtArguments argumentsForDisplay(int argc, char* argv[]) {
     std::vector<std::string> words(argv, argv + argc);
-    const DisplayEnvironment environment{chosenPlatform(words, variable("QT_QPA_PLATFORM")),
-                                         variable("DISPLAY"), variable("WAYLAND_DISPLAY")};
+    const DisplayEnvironment environment{qtOption(words, "platform", variable("QT_QPA_PLATFORM")),
+                                         qtOption(words, "display", variable("DISPLAY")),
+                                         variable("WAYLAND_DISPLAY")};
     const DisplayProbes probes{
         [&] { return x11Opens(environment.x11Display); },
         [&] { return waylandAnswers(environment.waylandDisplay) && waylandPluginInstalled(); }};

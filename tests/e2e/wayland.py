@@ -103,6 +103,16 @@ def runs_on_x11_with_no_platform_chosen(ctx):
 
 
 @suite.case
+def display_argument_stands_for_display(ctx):
+    """Qt's -display argument names the X display as DISPLAY does: with it
+    the widget starts on X11 although DISPLAY is not set."""
+    w = session(ctx, DISPLAY=None)
+    w.start("-display", os.environ["DISPLAY"])
+    w.main_window()
+    check(NO_X11 not in log_text(w), "refused: %s" % w.log_tail())
+
+
+@suite.case
 def unhide_argument_with_no_platform_chosen(ctx):
     """The platform the program adds for Qt does not reach its own command
     line: 'orrelis unhide' still leaves its request and ends."""

@@ -114,32 +114,37 @@ TEST(DisplayChoice, NoteNamesEveryFeatureThatWillNotWork) {
         EXPECT_NE(plan.message.find(feature), std::string::npos) << feature << " in: " << plan.message;
 }
 
-struct ChosenCase {
+struct OptionCase {
     const char* name;
     std::vector<std::string> arguments;
-    const char* qpaPlatform;
-    const char* chosen;
+    const char* option;
+    const char* fallback;
+    const char* value;
 };
 
-class ChosenPlatform : public ::testing::TestWithParam<ChosenCase> {};
+class QtOption : public ::testing::TestWithParam<OptionCase> {};
 
-TEST_P(ChosenPlatform, ArgumentBeforeEnvironment) {
-    const ChosenCase& c = GetParam();
-    EXPECT_EQ(chosenPlatform(c.arguments, c.qpaPlatform), c.chosen);
+TEST_P(QtOption, ArgumentBeforeEnvironment) {
+    const OptionCase& c = GetParam();
+    EXPECT_EQ(qtOption(c.arguments, c.option, c.fallback), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DisplayChoice, ChosenPlatform,
+    DisplayChoice, QtOption,
     ::testing::Values(
-        ChosenCase{"NothingChosen", {"orrelis"}, "", ""},
-        ChosenCase{"Environment", {"orrelis"}, "wayland", "wayland"},
-        ChosenCase{"ArgumentWinsOverEnvironment", {"orrelis", "-platform", "xcb"}, "wayland", "xcb"},
-        ChosenCase{"DoubleDashArgument", {"orrelis", "--platform", "offscreen"}, "", "offscreen"},
-        ChosenCase{"AfterTheProgramsOwnArgument", {"orrelis", "unhide", "-platform", "wayland"}, "", "wayland"},
-        ChosenCase{"LastArgumentWins", {"orrelis", "-platform", "a", "-platform", "b"}, "", "b"},
-        ChosenCase{"ArgumentWithoutValueIgnored", {"orrelis", "-platform"}, "xcb", "xcb"},
-        ChosenCase{"ProgramNameIsNotAnOption", {"-platform", "wayland"}, "", ""},
-        ChosenCase{"PlainWordIsNotAnOption", {"orrelis", "platform", "wayland"}, "", ""}),
+        OptionCase{"NothingChosen", {"orrelis"}, "platform", "", ""},
+        OptionCase{"Environment", {"orrelis"}, "platform", "wayland", "wayland"},
+        OptionCase{"ArgumentWinsOverEnvironment", {"orrelis", "-platform", "xcb"}, "platform", "wayland", "xcb"},
+        OptionCase{"DoubleDashArgument", {"orrelis", "--platform", "offscreen"}, "platform", "", "offscreen"},
+        OptionCase{"AfterTheProgramsOwnArgument", {"orrelis", "unhide", "-platform", "wayland"}, "platform", "",
+                   "wayland"},
+        OptionCase{"LastArgumentWins", {"orrelis", "-platform", "a", "-platform", "b"}, "platform", "", "b"},
+        OptionCase{"ArgumentWithoutValueIgnored", {"orrelis", "-platform"}, "platform", "xcb", "xcb"},
+        OptionCase{"ProgramNameIsNotAnOption", {"-platform", "wayland"}, "platform", "", ""},
+        OptionCase{"PlainWordIsNotAnOption", {"orrelis", "platform", "wayland"}, "platform", "", ""},
+        OptionCase{"DisplayArgument", {"orrelis", "-display", ":1"}, "display", ":0", ":1"},
+        OptionCase{"DisplayFromEnvironment", {"orrelis", "-platform", "xcb"}, "display", ":0", ":0"},
+        OptionCase{"OtherOptionsValueIsNotTaken", {"orrelis", "-platform", "-display"}, "display", ":0", ":0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DisplayChoice, QtArgumentsAreAStableNullTerminatedVector) {
