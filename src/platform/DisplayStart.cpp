@@ -37,7 +37,7 @@ bool x11Opens(const std::string& name) {
 // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or is a path itself.
 bool waylandAnswers(const std::string& name) {
     const std::string runtime = variable("XDG_RUNTIME_DIR");
-    if (name.front() != '/' && runtime.empty()) return false;
+    if (name.empty() || (name.front() != '/' && runtime.empty())) return false;
     const std::string path = name.front() == '/' ? name : runtime + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;

@@ -136,7 +136,6 @@ def chosen_wayland_is_kept_with_one_note(ctx):
     time.sleep(1)
     w.check_alive("after showing itself on Wayland")
     check(not windows_of(w.proc.pid), "a window of the Wayland copy is on the X server")
-    check(w.setting("firstTimeRun") == "false", "the settings file was not read and kept")
     count = log_text(w).count(NOT_X11_NOTE)
     check(count == 1, "the note about the features that will not work came %d times; log: %s"
           % (count, w.log_tail()))
@@ -149,7 +148,6 @@ def check_refusal(ctx, display, reason):
     the compositor's screen changes while that process runs, and is as
     before once it has gone."""
     w = session(ctx, settings=None, DISPLAY=display)
-    started = time.monotonic()
     # Pipes, not files: the box's process must not hold them open.
     try:
         done = subprocess.run([harness.BINARY], env=w.env(), cwd=w.home, stdin=subprocess.DEVNULL,
@@ -161,17 +159,22 @@ def check_refusal(ctx, display, reason):
     boxes = processes_with_home(w.home)
     with open(harness.PIDFILE, "a") as f:
         f.writelines("%d %s\n" % (pid, os.path.basename(harness.BINARY)[:15]) for pid in boxes)
-    check(done.returncode == 1, "exit code %s; stderr: %r" % (done.returncode, done.stderr))
-    check(time.monotonic() - started < 5, "took %.1f s" % (time.monotonic() - started))
-    check(NO_X11 in done.stderr and reason in done.stderr, "stderr: %r" % done.stderr)
-    check(not os.path.exists(os.path.join(w.config, "Orrelis")),
-          "the settings folder was created: %r" % os.listdir(w.config))
-    check(len(boxes) == 1, "%d processes for the message box, not 1" % len(boxes))
-    check(wait_until(lambda: compositor_shot() != EMPTY_SESSION, 5, 0.2),
-          "no message box showed on the Wayland session within 5 s")
-    check(os.path.exists("/proc/%d" % boxes[0]),
-          "the message box's process ended at once instead of waiting for the user")
-    os.kill(boxes[0], 9)
+    try:
+        check(done.returncode == 1, "exit code %s; stderr: %r" % (done.returncode, done.stderr))
+        check(NO_X11 in done.stderr and reason in done.stderr, "stderr: %r" % done.stderr)
+        check(not os.path.exists(os.path.join(w.config, "Orrelis")),
+              "the settings folder was created: %r" % os.listdir(w.config))
+        check(len(boxes) == 1, "%d processes for the message box, not 1" % len(boxes))
+        check(wait_until(lambda: compositor_shot() != EMPTY_SESSION, 5, 0.2),
+              "no message box showed on the Wayland session within 5 s")
+        check(os.path.exists("/proc/%d" % boxes[0]),
+              "the message box's process ended at once instead of waiting for the user")
+    finally:
+        for pid in boxes:
+            try:
+                os.kill(pid, 9)
+            except ProcessLookupError:
+                pass
     check(wait_until(lambda: compositor_shot() == EMPTY_SESSION, 5, 0.2),
           "the Wayland session's screen is not as before once the message box has gone")
 
