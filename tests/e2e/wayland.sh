@@ -45,8 +45,10 @@ for _ in $(seq 1 200); do
     kill -0 "$weston_pid" 2>/dev/null || break
     sleep 0.05
 done
-[ -S "$runtime/$socket_name" ] && kill -0 "$weston_pid" 2>/dev/null ||
-    skip_run "weston (headless backend) did not start: $(tail -n 3 "$work/weston.log" | tr '\n' ' ')"
+if ! [ -S "$runtime/$socket_name" ] || ! kill -0 "$weston_pid" 2>/dev/null; then
+    why=$(tail -n 3 "$work/weston.log" | tr '\n' ' ')
+    skip_run "weston (headless backend) did not start: ${why:-it ended without a message}"
+fi
 
 # shellcheck disable=SC2317  # called by claim_display
 start_xvfb() {
