@@ -160,7 +160,7 @@ TEST(DisplayChoice, QtArgumentsAreAStableNullTerminatedVector) {
 
 // The tests run offscreen: there is no X connection, as on Wayland, and the
 // X11 window services must do nothing rather than crash.
-TEST(DisplayChoice, X11ServicesDoNothingWithoutAnX11Connection) {
+TEST(X11Services, DoNothingWithoutAnX11Connection) {
     ASSERT_NE(QGuiApplication::platformName(), "xcb");
     QWidget window;
     window.resize(50, 50);
