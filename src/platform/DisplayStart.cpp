@@ -69,7 +69,7 @@ void printLines(const std::string& text) {
 // Shows `text` in a message box on `platform` from a process of its own,
 // so that the program itself ends at once and whoever started it is not
 // kept waiting for the box (not even through a pipe on its output).
-void showBoxDetached(const char* program, const std::string& platform, const std::string& text) {
+void showBoxDetached(const std::string& program, const std::string& platform, const std::string& text) {
     std::fflush(nullptr);
     if (fork() != 0) return;  // a failed fork leaves the message on stderr alone
     setsid();
@@ -103,7 +103,8 @@ QtArguments argumentsForDisplay(int argc, char* argv[]) {
     const DisplayPlan plan = planDisplay(environment, probes);
     if (!plan.message.empty()) printLines(plan.message);
     if (plan.refuse) {
-        if (!plan.boxPlatform.empty()) showBoxDetached(argv[0], plan.boxPlatform, plan.message);
+        if (!plan.boxPlatform.empty())
+            showBoxDetached(words.empty() ? "orrelis" : words.front(), plan.boxPlatform, plan.message);
         std::exit(EXIT_FAILURE);
     }
     if (!plan.platform.empty()) words.insert(words.end(), {"-platform", plan.platform});
