@@ -15,12 +15,10 @@ cwPlanet::cwPlanet() {
         initialiseVars();
         pictureLeft_ = 15;
         pictureTop_ = 27;
-        W.BackColor = 0x444444;
-        W.Moveable = true;
         W.setPaintBounds([this] { return pictureRect(); });
         zoom_ = 0.1;
         connect(&W, &toolkit::WidgetBase::Paint, this,
-                [this](toolkit::PaintContext& cc, double x, double y, double w, double h, QObject*) {
+                [this](toolkit::PaintContext& cc, double x, double y, double w, double h) {
                     W_Paint(cc, x, y, w, h);
                 });
         connect(&W, &toolkit::WidgetBase::MouseDown, this, &cwPlanet::W_MouseDown);
