@@ -3,8 +3,8 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "menu/menuForm.h"
+#include "core/Hooks.h"
+#include "platform/SettingsFile.h"
 
 namespace orrelis {
 
@@ -86,7 +86,7 @@ void cwPlanet::Draw(toolkit::PaintContext& cc, double, double, double alpha) {
 
 void cwPlanet::W_MouseDown(int button, int, double, double) {
     trapLeave("W_MouseDown", kModule, [&] {
-        if (button == 2) popUpWidgetMenu();
+        if (button == 2) hooks().popUpWidgetMenu();
     });
 }
 
