@@ -4,7 +4,9 @@
 From the bottom: core, platform, placement, widget, menu, prefs, app. A file
 may include headers of its own folder and of the folders below it, never of
 a folder above it (calls up the ladder go through core/Hooks.h). Every
-source file must sit in one of these folders.
+source file must sit in one of these folders. core, at the bottom, makes no
+OS calls and uses no Qt: it may not include Qt, X11, POSIX or file-stream
+headers.
 
     check_ladder.py path/to/src
 
@@ -18,6 +20,9 @@ import sys
 
 LADDER = ["core", "platform", "placement", "widget", "menu", "prefs", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+# System headers core may not use: Qt, X11, POSIX and the file streams.
+NOT_IN_CORE = re.compile(r'^(Q|X11/|sys/|unistd\.h$|fcntl\.h$|dirent\.h$|filesystem$|fstream$)')
 SOURCES = {".h", ".hpp", ".cpp", ".cc"}
 
 
@@ -33,6 +38,11 @@ def offences(src):
         rank = LADDER.index(folder)
         text = path.read_text(encoding="utf-8", errors="replace")
         for number, line in enumerate(text.splitlines(), start=1):
+            system = SYSTEM_INCLUDE.match(line)
+            if system and folder == "core" and NOT_IN_CORE.match(system.group(1)):
+                found.append(f"{relative}:{number}: {line.strip()}  "
+                             "(core makes no OS calls and uses no Qt)")
+                continue
             match = INCLUDE.match(line)
             if not match:
                 continue
@@ -57,7 +67,7 @@ def main(argv):
     for offence in found:
         print(offence)
     if found:
-        print(f"{len(found)} include(s) run up the ladder {' -> '.join(LADDER)}")
+        print(f"{len(found)} include(s) break the ladder {' -> '.join(LADDER)}")
         return 1
     print(f"ladder {' -> '.join(LADDER)}: {checked} includes, none runs up")
     return 0
