@@ -264,6 +264,7 @@ public:
     void exitProcess(int code) override { real_.exitProcess(code); }
     int runMessageLoop() override { return loop_ == MessageLoop::Real ? real_.runMessageLoop() : 0; }
     std::string programFolder() const override { return folder_; }
+    std::string executablePath() const override { return real_.executablePath(); }
 
 private:
     orrelis::ProcessService& real_;

@@ -105,20 +105,23 @@ void mnuFacebook_Click() {
     });
 }
 
+bool openHelpFile(const QWidget* owner) {
+    const std::string folder = programFolder();
+    const std::string chm = folder + "/help/Help.chm";
+    if (!fFExists(chm)) return false;
+    ShellService& shell = platform().shell();
+    // Without a viewer for compiled help the same pages open in the browser.
+    if (shell.execute(owner, "Open", chm, "", folder, kSwShowNormal) <= kShellOk) {
+        const std::string html = folder + "/help/index.html";
+        if (fFExists(html)) shell.execute(owner, "Open", html, "", folder, kSwShowNormal);
+    }
+    return true;
+}
+
 void mnuHelpHTM_Click() {
     trapLeave("mnuHelpHTM_Click", kMenuForm, [] {
-        const std::string folder = programFolder();
-        const std::string chm = folder + "/help/Help.chm";
-        if (!fFExists(chm)) {
+        if (!openHelpFile(&menuForm::instance()))
             say("The help file - planet.html.html- is missing from the help folder.");
-            return;
-        }
-        ShellService& shell = platform().shell();
-        // Without a viewer for compiled help the same pages open in the browser.
-        if (shell.execute(&menuForm::instance(), "Open", chm, "", folder, kSwShowNormal) <= kShellOk) {
-            const std::string html = folder + "/help/index.html";
-            if (fFExists(html)) shell.execute(&menuForm::instance(), "Open", html, "", folder, kSwShowNormal);
-        }
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
@@ -190,12 +191,16 @@ public:
     Level level() const { return level_; }
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
+    // True once the form has painted its first frame.
+    bool painted() const { return painted_; }
 
 signals:
     void DblClick();
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);
+    // Raised once, after the first frame has been painted.
+    void FirstFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -214,6 +219,7 @@ private:
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
+    bool painted_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;
@@ -234,14 +240,18 @@ private:
     QTimer timer_;
 };
 
-// The shared tooltip: its widget base carries the font tooltips are shown in.
+// The shared tooltip: its widget base carries the font the forms' tooltips
+// are shown in. Tooltips of the program's other windows keep the font they
+// had before the first form's tooltip showed.
 class Tooltip {
 public:
     WidgetBase& Widget() { return widget_; }
     void showFor(const WidgetBase& widget, QPoint globalPos);
 
 private:
+    class OtherWindows;
     WidgetBase widget_;
+    QPointer<QObject> otherWindows_;
 };
 
 Tooltip& tooltip();
