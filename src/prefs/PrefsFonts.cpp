@@ -8,6 +8,7 @@
 #include "core/GlobalState.h"
 #include "platform/SettingsFile.h"
 #include "platform/Platform.h"
+#include "platform/X11WindowHints.h"
 #include "prefs/Twips.h"
 
 #include <QCheckBox>
@@ -61,6 +62,8 @@ void planetPrefs::chkEnableResizing_Click() {
         chkEnableResizing->setText("Disable Corner Resizing");
         setframeHeights();
         setMinimumSize(twips::toPixelsX(9090) / 2, twips::toPixelsY(9090 * kAspect) / 2);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowAspectRatio(this, QSize(9090, 11055));
         return;
     }
     cornerResizeEnabled = false;
@@ -83,7 +86,7 @@ void planetPrefs::chkEnableResizing_Click() {
     readPrefsPosition();
     chkEnableResizing->setText("Enable Corner Resizing");
     setframeHeights();
-    setMinimumSize(0, 0);
+    setWindowAspectRatio(this, std::nullopt);
     if (current_) picButtonMouseUpEvent(*current_);
 }
 

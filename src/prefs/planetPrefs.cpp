@@ -175,7 +175,11 @@ void planetPrefs::Form_Unload() {
 }
 
 void planetPrefs::setClientSize(int widthTwips, int heightTwips) {
-    resize(twips::toPixelsX(widthTwips), twips::toPixelsY(heightTwips));
+    const QSize size(twips::toPixelsX(widthTwips), twips::toPixelsY(heightTwips));
+    // Without corner resizing the size is fixed: the window manager then
+    // offers neither resizing nor maximising.
+    if (cornerResizeEnabled) resize(size);
+    else setFixedSize(size);
 }
 
 int planetPrefs::outerWidthTwips() const { return twips::fromPixelsX(frameGeometry().width()); }

@@ -165,3 +165,28 @@ def add_to(suite, e2e):
         time.sleep(0.5)
         check(wait_until(lambda: window_info(wid)["width"] == CLIENT_WIDTH, 3),
               "after a wider resize the window is %d wide, want %d" % (window_info(wid)["width"], CLIENT_WIDTH))
+
+    @suite.case
+    def balloon_over_a_tab_follows_its_setting(ctx):
+        title = "Help on Essential Configuration"  # the General tab's balloon
+        for setting, wanted in (("1", True), ("0", False)):
+            w = ctx.widget({"firstTimeRun": "true", "enableBalloonTooltips": setting})
+            w.start()
+            wid = shown_prefs(w)
+            time.sleep(0.5)
+            info = window_info(wid)
+            # Inside the General tab's inner frame, away from its controls.
+            e2e.move_mouse(info["x"] + 300, info["y"] + 250)
+            e2e.move_mouse(info["x"] + 302, info["y"] + 251)
+
+            def balloon():
+                for b in windows_of(w.proc.pid, title):
+                    i = window_info(b)
+                    if i and i["mapped"]:
+                        return b
+                return None
+            found = wait_until(balloon, 3 if wanted else 1.5, 0.1)
+            check(bool(found) == wanted, "enableBalloonTooltips=%s: balloon %r %s" % (
+                setting, title, "did not appear" if wanted else "appeared"))
+            e2e.park_mouse()
+            w.stop()

@@ -2,6 +2,7 @@
 // to its setting, Save, the tabs, the option handlers, themes, resizing
 // and the font, against the recording doubles.
 
+#include "BuildConfig.h"
 #include "core/GlobalState.h"
 #include "core/IniFile.h"
 #include "core/SettingsKeys.h"
@@ -524,6 +525,20 @@ TEST_F(PrefsTest, PopUpMenuItemsAndTheAboutTab) {
     prefs.mnuClosePreferences->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(preferencesWindow(), nullptr) << "Close Preferences behaves like Close";
+}
+
+TEST_F(PrefsTest, ProjectLinkAsksFirstAndOpensOnlyOnYes) {
+    planetPrefs& prefs = open();
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        fake.messageBox.answers = {answer};
+        prefs.lblGitHub_DblClick();
+        EXPECT_EQ(fake.messageBox.calls.back().text,
+                  "This option opens a browser window and take you straight to Github. Proceed?");
+        EXPECT_EQ(fake.messageBox.calls.back().buttons, MsgButtons::YesNo);
+    }
+    ASSERT_EQ(fake.shell.calls.size(), 1u);
+    EXPECT_EQ(fake.shell.calls[0].target, build::urlProject);
+    EXPECT_EQ(fake.shell.calls[0].verb, "Open");
 }
 
 // ------------------------------------------------------------------ theme
