@@ -7,6 +7,8 @@
 #include "BenchSupport.h"
 
 #include "core/IniFile.h"
+#include "core/SettingsKeys.h"
+#include "platform/IniStore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,19 +25,24 @@ namespace fs = std::filesystem;
 
 const std::string kSection = "Software\\Orrelis";
 
-const std::vector<std::pair<std::string, std::string>> kKeys = {
-    {"startup", "1"}, {"gaugeSize", "25"}, {"prefsFont", "times new roman"}, {"maximiseFormX", " 512"},
-    {"maximiseFormY", "384"}, {"clipBFile", ""}, {"scrollWheelDirection", "1"}, {"widgetPosition", "0"},
-    {"preventDragging", "0"}, {"opacity", "100"}, {"widgetHidden", "0"}, {"hidingTime", "0"},
-    {"ignoreMouse", "0"}, {"sampleInterval", "1"}, {"debug", "0"}, {"dblClickCommand", ""},
-    {"openFile", ""}, {"defaultEditor", "\"C:\\Program Files\\editor.exe\""}, {"prefsFontSize", "8"},
-    {"prefsFontItalics", "false"}, {"prefsFontColour", "0"}, {"displayScreenFont", "courier new"},
-    {"displayScreenFontSize", "5"}, {"windowLevel", "1"}, {"multiMonitorResize", "0"},
-    {"formHighDpiXPos", "200"}, {"formHighDpiYPos", "300"}, {"formLowDpiXPos", "150"},
-    {"formLowDpiYPos", "250"}, {"lastSelectedTab", "general"}, {"enableSounds", "1"},
-    {"enableTooltips", "1"}, {"showTaskbar", "0"}, {"dpiAwareness", "0"}, {"aspectHidden", "0"},
-    {"unhide", "false"}, {"clockFaceSwitchPref", "0"}, {"skinTheme", "dark"}, {"firstTimeRun", "false"},
-    {"lastUpdateCheck", "45123"}};
+// Every key of the program's keys table with its default (empty when it has
+// none), in the order start-up reads them.
+std::vector<std::pair<std::string, std::string>> tableKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const orrelis::SettingKey& key : orrelis::settingKeys())
+        keys.emplace_back(key.name, key.defaultValue ? key.defaultValue : "");
+    return keys;
+}
+
+const std::vector<std::pair<std::string, std::string>> kKeys = tableKeys();
+
+// The keys start-up reads from the file.
+std::size_t startupKeyCount() {
+    std::size_t count = 0;
+    for (const orrelis::SettingKey& key : orrelis::settingKeys())
+        if (key.read == orrelis::KeyRead::AtStart) ++count;
+    return count;
+}
 
 std::string settingsText() {
     std::string text = "[" + kSection + "]\r\n";
@@ -72,9 +79,11 @@ int main(int argc, char** argv) {
     const std::string file = (scratch.path() / "settings.ini").string();
     std::ofstream(file, std::ios::binary) << settingsText();
 
+    const std::size_t startupKeys = startupKeyCount();
     const double startup = medianMicros(200, [&](int) {
-        for (std::size_t i = 0; i < 38; ++i) {
-            if (orrelis::ini::readValue(file, kSection, kKeys[i].first).size() > 499) {
+        for (const orrelis::SettingKey& key : orrelis::settingKeys()) {
+            if (key.read != orrelis::KeyRead::AtStart) continue;
+            if (orrelis::ini::readValue(file, kSection, key.name).size() > 499) {
                 fail("reading");
             }
         }
@@ -93,17 +102,18 @@ int main(int argc, char** argv) {
     });
     const std::string text = settingsText();
     const double inMemory = medianMicros(2000, [&](int) {
-        for (std::size_t i = 0; i < 38; ++i) {
-            if (orrelis::ini::lookup(text, kSection, kKeys[i].first).size() > 499) {
+        for (const orrelis::SettingKey& key : orrelis::settingKeys()) {
+            if (key.read != orrelis::KeyRead::AtStart) continue;
+            if (orrelis::ini::lookup(text, kSection, key.name).size() > 499) {
                 fail("lookup");
             }
         }
     });
 
     std::printf("settings file: %s (%zu keys)\n", file.c_str(), kKeys.size());
-    std::printf("start-up read, 38 readValue calls:  %10.1f us (median of 200)\n", startup);
+    std::printf("start-up read, %zu readValue calls:  %10.1f us (median of 200)\n", startupKeys, startup);
     std::printf("one writeValue (atomic replace):    %10.1f us (median of 200)\n", single);
     std::printf("30 writeValue calls in a row:       %10.1f us (median of 30)\n", batch);
-    std::printf("38 lookups in memory (parse only):  %10.1f us (median of 2000)\n", inMemory);
+    std::printf("%zu lookups in memory (parse only):  %10.1f us (median of 2000)\n", startupKeys, inMemory);
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "core/modMain.h"
+#include "app/modMain.h"
 #include "platform/DisplayStart.h"
 
 #include <QApplication>

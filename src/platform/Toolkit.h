@@ -124,7 +124,6 @@ public:
 
     QRect geometry() const { return geometry_; }
     const std::string& key() const { return key_; }
-    QWidget* host() const { return host_; }
 
     // Asks for a repaint of what this widget drew last time and of what it
     // is about to draw (see setPaintBounds).
@@ -135,9 +134,6 @@ public:
 
     QString ToolTip;
     QFont Font;
-    QColor ForeColor = Qt::black;
-    std::uint32_t BackColor = 0;
-    bool Moveable = false;
     WidgetCollection& Widgets() { return children_; }
 
     // Used by the form.
@@ -145,8 +141,7 @@ public:
     void paintInto(QPainter& painter, QRegion& formShape);
 
 signals:
-    void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height,
-               QObject* userData);
+    void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height);
     void MouseDown(int button, int shift, double x, double y);
     void MouseWheel(int mouseKeys, int rotation, int lineOffset, double x, double y);
     // Raised by every Refresh, before the repaint is queued.

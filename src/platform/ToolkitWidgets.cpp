@@ -65,7 +65,7 @@ void WidgetBase::paintInto(QPainter& painter, QRegion& formShape) {
     painter.translate(geometry_.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), geometry_.size()));
     PaintContext context(painter);
-    emit Paint(context, 0, 0, geometry_.width(), geometry_.height(), nullptr);
+    emit Paint(context, 0, 0, geometry_.width(), geometry_.height());
     painter.restore();
     const QRegion shape = context.shape().translated(geometry_.topLeft()) & geometry_;
     lastPainted_ = shape.boundingRect();

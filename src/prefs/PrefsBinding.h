@@ -2,7 +2,7 @@
 // The table that binds the preferences controls to the settings: which
 // control edits which setting, and how, in the order the fill runs.
 
-#include "core/SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
+#include "platform/SettingsFile.h"
 #include "prefs/PrefsTooltips.h"
 #include "prefs/Twips.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
+#include "platform/SettingsFile.h"
 #include "platform/FileUtils.h"
 #include "platform/Platform.h"
 #include "prefs/Twips.h"

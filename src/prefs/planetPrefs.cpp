@@ -6,7 +6,7 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
+#include "platform/SettingsFile.h"
 #include "menu/MenuCommands.h"
 #include "platform/Platform.h"
 #include "platform/Toolkit.h"

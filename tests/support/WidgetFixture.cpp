@@ -1,8 +1,8 @@
 #include "support/WidgetFixture.h"
 
+#include "app/modMain.h"
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
-#include "core/modMain.h"
+#include "platform/IniStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
