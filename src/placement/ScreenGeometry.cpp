@@ -8,41 +8,60 @@
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
 
+#include <cmath>
+
 namespace orrelis {
 namespace {
 
 constexpr const char* kModule = "Module Module1";
 
-// Orientation hiding makes the planet fully transparent; the redraw shows it.
-void makePlanetInvisible() {
+// Orientation hiding makes the planet fully transparent; the redraw shows
+// it. In the other orientation the planet takes its opacity setting again.
+void hidePlanetForOrientation(bool hide) {
     if (!gbl.planetWidget) return;
+    if (!hide) {
+        gbl.planetWidget->restoreOpacity();
+        return;
+    }
     gbl.planetWidget->setOpacity(0);
     gbl.planetWidget->Widget().Refresh();
 }
 
-// The number at the start of an offset setting (text without one is 0).
-int offsetValue(const std::string& text) { return static_cast<int>(val(text)); }
+// The primary screen's top-left corner on the virtual desktop (not 0, 0
+// when another monitor lies to its left or above it).
+QPoint screenOrigin() {
+    return QPoint(platform().screen().displayLeft(), platform().screen().displayTop());
+}
 
 void placeAtPercentages(toolkit::Form& form) {
     if (gbl.hLocationPercPrefValue.empty() || gbl.vLocationPercPrefValue.empty()) return;
-    form.Move(qRound(val(gbl.hLocationPercPrefValue) * gbl.screenWidthPixels / 100.0),
-              qRound(val(gbl.vLocationPercPrefValue) * gbl.screenHeightPixels / 100.0));
-}
-
-void storePercentages(const toolkit::Form& form) {
-    if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
-    gbl.hLocationPercPrefValue = cstr(form.Left() * 100.0 / gbl.screenWidthPixels);
-    gbl.vLocationPercPrefValue = cstr(form.Top() * 100.0 / gbl.screenHeightPixels);
+    const QPoint origin = screenOrigin();
+    form.Move(origin.x() + toIntClamped(std::round(val(gbl.hLocationPercPrefValue) * gbl.screenWidthPixels / 100.0)),
+              origin.y() + toIntClamped(std::round(val(gbl.vLocationPercPrefValue) * gbl.screenHeightPixels / 100.0)));
 }
 
 void keepOnScreen(toolkit::Form& form) {
-    if (form.Left() < 0) form.setLeft(10);
-    if (form.Top() < 0) form.setTop(0);
-    if (form.Left() > gbl.screenWidthPixels - 50) form.setLeft(gbl.screenWidthPixels - 150);
-    if (form.Top() > gbl.screenHeightPixels - 50) form.setTop(gbl.screenHeightPixels - 150);
+    const QPoint origin = screenOrigin();
+    const int left = form.Left() - origin.x();
+    const int top = form.Top() - origin.y();
+    if (left < 0) form.setLeft(origin.x() + 10);
+    if (top < 0) form.setTop(origin.y());
+    if (form.Left() - origin.x() > gbl.screenWidthPixels - 50)
+        form.setLeft(origin.x() + gbl.screenWidthPixels - 150);
+    if (form.Top() - origin.y() > gbl.screenHeightPixels - 50)
+        form.setTop(origin.y() + gbl.screenHeightPixels - 150);
 }
 
 }  // namespace
+
+void storeProportionalPosition() {
+    toolkit::Form* form = fMain().planetForm.get();
+    if (!form || gbl.widgetPosition != "1") return;
+    if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
+    const QPoint origin = screenOrigin();
+    gbl.hLocationPercPrefValue = cstr((form->Left() - origin.x()) * 100.0 / gbl.screenWidthPixels);
+    gbl.vLocationPercPrefValue = cstr((form->Top() - origin.y()) * 100.0 / gbl.screenHeightPixels);
+}
 
 void createFormOnCurrentDisplay() {
     ResumeNextTrap trap("createFormOnCurrentDisplay", kModule);
@@ -81,6 +100,8 @@ void mainScreen() {
     trapLeave("mainScreen", kModule, [] {
         toolkit::Form* form = fMain().planetForm.get();
         if (!form) return;
+        // No screen yet (0 x 0): nothing to place against.
+        if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
         const std::string previous = gbl.screenOrientation;
         gbl.screenOrientation =
             gbl.screenWidthPixels > gbl.screenHeightPixels ? "landscape" : "portrait";
@@ -90,15 +111,15 @@ void mainScreen() {
 
         if (gbl.screenOrientation == "landscape") {
             if (gbl.widgetLandscape == "1" && !gbl.landscapeHoffset.empty())
-                form->Move(offsetValue(gbl.landscapeHoffset), offsetValue(gbl.landscapeYoffset));
-            if (gbl.aspectHidden == "2") makePlanetInvisible();
+                form->Move(pixelValue(gbl.landscapeHoffset), pixelValue(gbl.landscapeYoffset));
+            hidePlanetForOrientation(gbl.aspectHidden == "2");
         } else {
             if (gbl.widgetPortrait == "1")
-                form->Move(offsetValue(gbl.portraitHoffset), offsetValue(gbl.portraitYoffset));
-            if (gbl.aspectHidden == "1") makePlanetInvisible();
+                form->Move(pixelValue(gbl.portraitHoffset), pixelValue(gbl.portraitYoffset));
+            hidePlanetForOrientation(gbl.aspectHidden == "1");
         }
         keepOnScreen(*form);
-        if (proportional) storePercentages(*form);
+        storeProportionalPosition();
     });
 }
 
