@@ -163,7 +163,9 @@ void mnuHelpSplash_Click() {
 }
 
 void menuRestart_Click() {
-    trapLeave("menuRestart_Click", kMenuForm, [] { reloadWidget(); });
+    // Later, from the event loop: the reload deletes this menu and the action
+    // whose handler is running.
+    trapLeave("menuRestart_Click", kMenuForm, [] { requestReload(); });
 }
 
 void mnuSwitchOff_Click() {

@@ -4,7 +4,7 @@
 #include "core/GlobalState.h"
 #include "core/SettingsFile.h"
 #include "core/frmTimer.h"
-#include "core/modMain.h"
+#include "platform/Platform.h"
 #include "widget/cwPlanet.h"
 
 #include <array>
@@ -47,11 +47,14 @@ void revealWidgetTimer_Timer() {
     });
 }
 
-void handleUnhideMode(const std::string& commandLine) {
+bool handleUnhideMode(const std::string& commandLine) {
     ResumeNextTrap trap("handleUnhideMode", kModule);
-    if (commandLine != "unhide") return;
+    if (commandLine != "unhide") return false;
+    // Only the request is written: no window is made and no position saved.
+    trap.step([] { getToolSettingsFile(); });
     trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
-    trap.step([] { Form_Unload(); });
+    trap.step([] { platform().process().exitProcess(0); });
+    return true;
 }
 
 }  // namespace orrelis
