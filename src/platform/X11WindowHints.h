@@ -1,6 +1,6 @@
 #pragma once
 // Stacking and taskbar hints of a top-level window on an X11 desktop
-// (_NET_WM_STATE). Does nothing on other platforms.
+// (_NET_WM_STATE), and raising one. Does nothing on other platforms.
 
 class QWidget;
 
@@ -13,5 +13,9 @@ struct X11WindowHints {
 };
 
 void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);
+
+// Asks the window manager to put a mapped window at the top of its stacking
+// layer (_NET_RESTACK_WINDOW, with a plain raise for managers without it).
+void raiseX11Window(QWidget* window);
 
 }  // namespace orrelis

@@ -22,7 +22,8 @@ public:
     // Unloads both forms, the About form first, and releases them.
     void unloadForms();
 
-    void planetForm_DblClick();
+    // `shift` is the shift state held at the double-click (1 Shift, 2 Ctrl, 4 Alt).
+    void planetForm_DblClick(int shift);
     void planetForm_MouseMove(int button, int shift, double x, double y);
     void planetForm_MouseUp(int button, int shift, double x, double y);
     void planetForm_KeyDown(int keyCode, int shift);
