@@ -153,6 +153,7 @@ TEST_F(Placement, ScreenSignalRunsTheSameCheckAtOnce) {
     fake.screen.resize(1080, 1920);
     EXPECT_EQ(gbl.screenOrientation, "portrait");
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0);
+    form->grab();
     EXPECT_TRUE(form->shape().isEmpty());
     fake.screen.resize(1920, 1080);  // turned back: shown again
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.8);
