@@ -487,7 +487,7 @@ def normal_level_comes_above_an_earlier_window(ctx):
                              stderr=subprocess.DEVNULL)
     record_pid(cover, "xmessage")
     try:
-        found = wait_until(lambda: xdotool("search", "--onlyvisible", "--pid", cover.pid).split(), 10, 0.1)
+        found = wait_until(lambda: xdotool("search", "--onlyvisible", "--class", "Xmessage").split(), 10, 0.1)
         check(found, "xmessage showed no window")
         cover_wid = int(found[0])
         xdotool("windowactivate", "--sync", cover_wid)

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <functional>
@@ -320,7 +321,10 @@ TEST_F(WidgetWindow, EmptyCommandDoesNothingEvenWithShift) {
 
 TEST_F(WidgetWindow, F5AndTheMenuReloadFromTheEventLoop) {
     const std::pair<const char*, std::function<void()>> table[] = {
-        {"F5", [] { getkeypress(116, 0); }},
+        {"F5", [] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+             QApplication::sendEvent(fMain().planetForm.get(), &key);
+         }},
         {"menu", [] { menuForm::instance().menuRestart->trigger(); }},
     };
     for (const auto& [name, reload] : table) {
