@@ -499,7 +499,7 @@ def normal_level_comes_above_an_earlier_window(ctx):
         check(wait_until(above, 5, 0.1), "windowLevel=1: the widget is not above the earlier window "
               "in _NET_CLIENT_LIST_STACKING %s (widget %#x, window %#x)" % (
                   [hex(x) for x in client_stacking()], wid, cover_wid))
-        settle_paint()
+        ctx.shot = settle_paint()
         got = pointer_window_at(*ON_PLANET)
         park_mouse()
         check(got in family_of(wid), "a pointer on the planet is in window %r, not the widget's" % got)
