@@ -17,12 +17,13 @@ void connectHooks() {
     h.planetPosition = planetPosition;
     h.movePlanet = movePlanet;
     h.setPlanetHidden = setPlanetHidden;
-    h.makePlanetInvisible = makePlanetInvisible;
+    h.hidePlanetForOrientation = hidePlanetForOrientation;
     h.popUpWidgetMenu = popUpWidgetMenu;
     h.applySettingsToMenu = applySettingsToMenu;
     h.openPreferences = makeProgramPreferencesAvailable;
     h.preferencesVisible = preferencesVisible;
-    h.reload = reloadWidget;
+    // From the event loop, never under the handler of what it deletes.
+    h.reload = requestReload;
     h.closeWidget = Form_Unload;
 }
 

@@ -9,6 +9,7 @@
 #include "placement/Hiding.h"
 #include "placement/ScreenGeometry.h"
 #include "placement/frmTimer.h"
+#include "platform/CommandLine.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "platform/TerminationSignals.h"
@@ -20,16 +21,15 @@
 #include "widget/cwPlanet.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 namespace orrelis {
 
 constexpr const char* kModMain = "Module modMain";
 
 std::string commandLineArguments() {
-    QStringList arguments = QCoreApplication::arguments();
-    if (!arguments.isEmpty()) arguments.removeFirst();
-    return arguments.join(' ').toStdString();
+    std::string line;
+    for (const std::string& argument : rawArguments()) line += (line.empty() ? "" : " ") + argument;
+    return line;
 }
 
 int Main() {
@@ -45,6 +45,7 @@ void main_routine() {
     trapLeave("main_routine", kModMain, [] {
         const std::string commandLine = commandLineArguments();   // 1
         initialiseGlobalVars();                                    // 2
+        if (handleUnhideMode(commandLine)) return;                 // a second copy passes the request on
         addImagesToImageList();                                    // 3
         getToolSettingsFile();                                     // 4
         readSettingsFile(gbl.settingsSection, gbl.settingsFile);  // 5
@@ -53,7 +54,6 @@ void main_routine() {
         determineScreenDimensions();                               // 8
         adjustMainControls();                                      // 9
         mainScreen();                                              // 10
-        handleUnhideMode(commandLine);                             // 11
         if (gbl.firstTimeRun == "true") makeProgramPreferencesAvailable();  // 12
         checkFirstTime();                                          // 13
         configureTimers();                                         // 14
@@ -81,6 +81,10 @@ void reloadWidget() {
     ResumeNextTrap trap("reloadWidget", "Module Module1");
     trap.step([] { unloadAllForms(false); });
     trap.step([] { main_routine(); });
+}
+
+void requestReload() {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { reloadWidget(); }, Qt::QueuedConnection);
 }
 
 void unloadAllForms(bool endProcess) {

@@ -12,12 +12,16 @@ void main_routine();
 void checkFirstTime();
 void configureTimers();
 void reloadWidget();
+// Queues a reloadWidget for the event loop, so that no window or menu is
+// deleted under its own running event handler.
+void requestReload();
 // Unloads every window in order; with `endProcess` the process ends at once.
 void unloadAllForms(bool endProcess);
 // Saves the widget's position and ends the program.
 void Form_Unload();
 
-// The whole command line after the program name, as one text.
+// The program's arguments as given, before the toolkit took its own options
+// out, joined by blanks.
 std::string commandLineArguments();
 
 }  // namespace orrelis

@@ -2,6 +2,7 @@
 
 #include "core/ErrorTrap.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -61,16 +62,21 @@ double val(const std::string& text) {
     return std::isfinite(value) ? value : 0.0;
 }
 
-double cdbl(const std::string& text) {
+std::optional<double> wholeNumber(const std::string& text) {
     std::size_t pos = 0;
     while (pos < text.size() && isBlank(text[pos])) ++pos;
     const std::size_t length = numberLength(text, pos);
     std::size_t end = pos + length;
     while (end < text.size() && isBlank(text[end])) ++end;
-    if (length == 0 || end != text.size()) raiseError(kErrTypeMismatch);
-    const double value = parseNumber(text, pos, length);
-    if (!std::isfinite(value)) raiseError(kErrOverflow);
-    return value;
+    if (length == 0 || end != text.size()) return std::nullopt;
+    return parseNumber(text, pos, length);
+}
+
+double cdbl(const std::string& text) {
+    const std::optional<double> value = wholeNumber(text);
+    if (!value) raiseError(kErrTypeMismatch);
+    if (!std::isfinite(*value)) raiseError(kErrOverflow);
+    return *value;
 }
 
 float csng(const std::string& text) {
@@ -83,6 +89,18 @@ std::int32_t clng(const std::string& text) { return toInteger<std::int32_t>(cdbl
 std::int16_t cint(const std::string& text) { return toInteger<std::int16_t>(cdbl(text)); }
 std::int32_t clng(double value) { return toInteger<std::int32_t>(value); }
 std::int16_t cint(double value) { return toInteger<std::int16_t>(value); }
+
+int toIntClamped(double value) {
+    if (std::isnan(value)) return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(value, lowest, highest));
+}
+
+int pixelValue(const std::string& text) {
+    constexpr int limit = 16'000'000;
+    return std::clamp(toIntClamped(val(text)), -limit, limit);
+}
 
 std::string cstr(double value) {
     if (value == 0.0) return "0";

@@ -3,6 +3,7 @@
 // these turn it into numbers and back the way the stored files expect.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace orrelis {
@@ -21,6 +22,15 @@ std::int32_t clng(const std::string& text);
 std::int16_t cint(const std::string& text);
 std::int32_t clng(double value);
 std::int16_t cint(double value);
+
+// A number as a whole int, cut towards zero like a cast, but held inside
+// the int range first (1e12 gives INT_MAX, not undefined behaviour); NaN is 0.
+int toIntClamped(double value);
+// A screen coordinate from settings text: the leading number (val), held
+// within +/- 16 million pixels so that window geometry cannot overflow.
+int pixelValue(const std::string& text);
+// The whole text as a number (blanks around it allowed), or nullopt.
+std::optional<double> wholeNumber(const std::string& text);
 
 // Text of a number with up to 15 significant digits ("27", "0.5", "1E+20").
 std::string cstr(double value);

@@ -29,8 +29,9 @@ struct Hooks {
     std::function<void(WindowPosition)> movePlanet = [](WindowPosition) {};
     // Hides or shows the planet (timed hide, the "unhide" request).
     std::function<void(bool hidden)> setPlanetHidden = [](bool) {};
-    // Orientation hiding: makes the planet fully transparent.
-    std::function<void()> makePlanetInvisible = [] {};
+    // Orientation hiding: makes the planet fully transparent, or (false)
+    // brings back a planet it made transparent.
+    std::function<void(bool hide)> hidePlanetForOrientation = [](bool) {};
 
     // Widget -> menu.
     std::function<void()> popUpWidgetMenu = [] {};

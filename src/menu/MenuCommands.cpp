@@ -165,6 +165,8 @@ void mnuHelpSplash_Click() {
 }
 
 void menuRestart_Click() {
+    // Later, from the event loop: the reload deletes this menu and the action
+    // whose handler is running.
     trapLeave("menuRestart_Click", kMenuForm, [] { hooks().reload(); });
 }
 

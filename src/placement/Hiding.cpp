@@ -4,6 +4,7 @@
 #include "core/GlobalState.h"
 #include "core/Hooks.h"
 #include "placement/frmTimer.h"
+#include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 
 #include <array>
@@ -46,11 +47,14 @@ void revealWidgetTimer_Timer() {
     });
 }
 
-void handleUnhideMode(const std::string& commandLine) {
+bool handleUnhideMode(const std::string& commandLine) {
     ResumeNextTrap trap("handleUnhideMode", kModule);
-    if (commandLine != "unhide") return;
+    if (commandLine != "unhide") return false;
+    // Only the request is written: no window is made and no position saved.
+    trap.step([] { getToolSettingsFile(); });
     trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
-    trap.step([] { hooks().closeWidget(); });
+    trap.step([] { platform().process().exitProcess(0); });
+    return true;
 }
 
 }  // namespace orrelis

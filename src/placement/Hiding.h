@@ -12,7 +12,8 @@ void setHidingTime();
 void hideWidgetForAWhile();
 // Reveal timer tick: counts to minutesToHide x 12, then shows the planet.
 void revealWidgetTimer_Timer();
-// With the exact argument "unhide": writes the request and ends this copy.
-void handleUnhideMode(const std::string& commandLine);
+// With the exact argument "unhide": writes the request and ends this copy
+// before any window is made; true then (the process ends).
+bool handleUnhideMode(const std::string& commandLine);
 
 }  // namespace orrelis

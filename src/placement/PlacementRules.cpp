@@ -2,7 +2,8 @@
 
 #include "core/Conversions.h"
 
-#include <QtGlobal>
+#include <cmath>
+#include <tuple>
 
 namespace orrelis {
 namespace {
@@ -22,26 +23,18 @@ private:
     WindowPosition at_;
 };
 
-// The number at the start of an offset setting (text without one is 0).
-int offsetValue(const std::string& text) { return static_cast<int>(val(text)); }
-
 void placeAtPercentages(const PlacementInput& in, PlacedForm& form) {
     if (in.hLocationPercPrefValue.empty() || in.vLocationPercPrefValue.empty()) return;
-    form.Move(qRound(val(in.hLocationPercPrefValue) * in.screenWidthPixels / 100.0),
-              qRound(val(in.vLocationPercPrefValue) * in.screenHeightPixels / 100.0));
+    form.Move(in.screenLeft + toIntClamped(std::round(val(in.hLocationPercPrefValue) * in.screenWidthPixels / 100.0)),
+              in.screenTop + toIntClamped(std::round(val(in.vLocationPercPrefValue) * in.screenHeightPixels / 100.0)));
 }
 
-void storePercentages(const PlacementInput& in, const PlacedForm& form, PlacementResult& out) {
-    if (in.screenWidthPixels <= 0 || in.screenHeightPixels <= 0) return;
-    out.hLocationPercPrefValue = cstr(form.Left() * 100.0 / in.screenWidthPixels);
-    out.vLocationPercPrefValue = cstr(form.Top() * 100.0 / in.screenHeightPixels);
-}
-
+// The edge rules, measured from the screen's corner.
 void keepOnScreen(const PlacementInput& in, PlacedForm& form) {
-    if (form.Left() < 0) form.setLeft(10);
-    if (form.Top() < 0) form.setTop(0);
-    if (form.Left() > in.screenWidthPixels - 50) form.setLeft(in.screenWidthPixels - 150);
-    if (form.Top() > in.screenHeightPixels - 50) form.setTop(in.screenHeightPixels - 150);
+    if (form.Left() - in.screenLeft < 0) form.setLeft(in.screenLeft + 10);
+    if (form.Top() - in.screenTop < 0) form.setTop(in.screenTop);
+    if (form.Left() - in.screenLeft > in.screenWidthPixels - 50) form.setLeft(in.screenLeft + in.screenWidthPixels - 150);
+    if (form.Top() - in.screenTop > in.screenHeightPixels - 50) form.setTop(in.screenTop + in.screenHeightPixels - 150);
 }
 
 }  // namespace
@@ -58,20 +51,28 @@ PlacementResult placementRules(const PlacementInput& in) {
     if (proportional && !previous.empty() && previous != out.screenOrientation)
         placeAtPercentages(in, form);
 
+    // An empty offset never moves the window (to 0, 0) in either orientation.
     if (out.screenOrientation == "landscape") {
         if (in.widgetLandscape == "1" && !in.landscapeHoffset.empty())
-            form.Move(offsetValue(in.landscapeHoffset), offsetValue(in.landscapeYoffset));
-        if (in.aspectHidden == "2") out.hide = true;
+            form.Move(pixelValue(in.landscapeHoffset), pixelValue(in.landscapeYoffset));
+        out.hide = in.aspectHidden == "2";
     } else {
-        if (in.widgetPortrait == "1")
-            form.Move(offsetValue(in.portraitHoffset), offsetValue(in.portraitYoffset));
-        if (in.aspectHidden == "1") out.hide = true;
+        if (in.widgetPortrait == "1" && !in.portraitHoffset.empty())
+            form.Move(pixelValue(in.portraitHoffset), pixelValue(in.portraitYoffset));
+        out.hide = in.aspectHidden == "1";
     }
     keepOnScreen(in, form);
-    if (proportional) storePercentages(in, form, out);
+    if (proportional && in.screenWidthPixels > 0 && in.screenHeightPixels > 0)
+        std::tie(out.hLocationPercPrefValue, out.vLocationPercPrefValue) = percentagesOf(in, form.position());
 
     out.window = form.position();
     return out;
+}
+
+std::pair<std::string, std::string> percentagesOf(const PlacementInput& in, WindowPosition window) {
+    if (in.screenWidthPixels <= 0 || in.screenHeightPixels <= 0) return {};
+    return {cstr((window.left - in.screenLeft) * 100.0 / in.screenWidthPixels),
+            cstr((window.top - in.screenTop) * 100.0 / in.screenHeightPixels)};
 }
 
 }  // namespace orrelis

@@ -7,11 +7,16 @@
 #include "core/Hooks.h"
 
 #include <string>
+#include <utility>
 
 namespace orrelis {
 
 // The inputs, named like the fields of the global record they come from.
 struct PlacementInput {
+    // The primary screen: its top-left corner on the desktop (not 0, 0 when
+    // another monitor lies to its left or above it) and its size.
+    int screenLeft = 0;
+    int screenTop = 0;
     int screenWidthPixels = 0;
     int screenHeightPixels = 0;
     // The orientation the rules found last time ("" before the first time).
@@ -25,7 +30,8 @@ struct PlacementInput {
 struct PlacementResult {
     std::string screenOrientation;  // "landscape" or "portrait"
     WindowPosition window;
-    // Orientation hiding applies: the planet is to be made fully transparent.
+    // Orientation hiding applies: the planet is to be made fully transparent;
+    // false brings back a planet the other orientation hid.
     bool hide = false;
     // The stored percentages: refreshed with proportional positioning,
     // otherwise the input's.
@@ -33,5 +39,10 @@ struct PlacementResult {
 };
 
 PlacementResult placementRules(const PlacementInput& in);
+
+// The window's place as percentages of the screen (the stored
+// hLocationPercPrefValue and vLocationPercPrefValue), measured from the
+// screen's corner; empty texts for an empty screen.
+std::pair<std::string, std::string> percentagesOf(const PlacementInput& in, WindowPosition window);
 
 }  // namespace orrelis

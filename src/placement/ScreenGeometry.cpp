@@ -7,6 +7,9 @@
 #include "placement/PlacementRules.h"
 #include "platform/Platform.h"
 
+#include <cmath>
+#include <tuple>
+
 namespace orrelis {
 namespace {
 
@@ -14,6 +17,8 @@ constexpr const char* kModule = "Module Module1";
 
 PlacementInput placementInput(WindowPosition window) {
     PlacementInput in;
+    in.screenLeft = platform().screen().displayLeft();
+    in.screenTop = platform().screen().displayTop();
     in.screenWidthPixels = gbl.screenWidthPixels;
     in.screenHeightPixels = gbl.screenHeightPixels;
     in.screenOrientation = gbl.screenOrientation;
@@ -32,6 +37,14 @@ PlacementInput placementInput(WindowPosition window) {
 }
 
 }  // namespace
+
+void storeProportionalPosition() {
+    const std::optional<WindowPosition> window = hooks().planetPosition();
+    if (!window || gbl.widgetPosition != "1") return;
+    if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
+    std::tie(gbl.hLocationPercPrefValue, gbl.vLocationPercPrefValue) =
+        percentagesOf(placementInput(*window), *window);
+}
 
 float fTwipsPerPixelX() {
     const int dpi = platform().screen().logicalDpiX();
@@ -62,11 +75,13 @@ void mainScreen() {
     trapLeave("mainScreen", kModule, [] {
         const std::optional<WindowPosition> window = hooks().planetPosition();
         if (!window) return;
+        // No screen yet (0 x 0): nothing to place against.
+        if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
         const PlacementResult placed = placementRules(placementInput(*window));
         gbl.screenOrientation = placed.screenOrientation;
         gbl.hLocationPercPrefValue = placed.hLocationPercPrefValue;
         gbl.vLocationPercPrefValue = placed.vLocationPercPrefValue;
-        if (placed.hide) hooks().makePlanetInvisible();
+        hooks().hidePlanetForOrientation(placed.hide);
         if (placed.window.left != window->left || placed.window.top != window->top)
             hooks().movePlanet(placed.window);
     });

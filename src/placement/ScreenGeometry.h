@@ -9,6 +9,9 @@ void determineScreenDimensions();
 // Applies the placement rules (PlacementRules.h) to the planet's window:
 // orientation, fixed positions, orientation hiding and edge rules.
 void mainScreen();
+// With proportional positioning on, keeps the window's place on the screen
+// as percentages (in memory) for the next change of orientation.
+void storeProportionalPosition();
 // Re-reads the screen size and re-applies the rules when it changed.
 void rotationTimer_Timer();
 

@@ -1,5 +1,6 @@
 #include "platform/CommandLine.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace orrelis {
@@ -42,6 +43,19 @@ std::optional<std::vector<std::string>> splitCommandLine(const std::string& line
     if (inWord) words.push_back(word);
     return words;
 }
+
+namespace {
+std::vector<std::string>& keptArguments() {
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+}  // namespace
+
+void keepRawArguments(int argc, const char* const* argv) {
+    keptArguments().assign(argv + (argc > 0 ? 1 : 0), argv + std::max(argc, 0));
+}
+
+const std::vector<std::string>& rawArguments() { return keptArguments(); }
 
 std::string desktopExecQuote(const std::string& word) {
     // Inside double quotes the Exec key needs ", `, $ and \ escaped with a

@@ -12,6 +12,13 @@ namespace orrelis {
 // nullopt when a quote is left open.
 std::optional<std::vector<std::string>> splitCommandLine(const std::string& line);
 
+// Keeps the program's arguments (without the program name) exactly as
+// given; called first thing in main(), before the toolkit takes its own
+// options (such as -platform) out of argv.
+void keepRawArguments(int argc, const char* const* argv);
+// The kept arguments; empty when none were kept.
+const std::vector<std::string>& rawArguments();
+
 // One word quoted so that a desktop entry's Exec key passes it unchanged.
 std::string desktopExecQuote(const std::string& word);
 

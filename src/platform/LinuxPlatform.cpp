@@ -18,6 +18,7 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
+#include <QWidget>
 
 #include <canberra.h>
 
@@ -62,11 +63,22 @@ bool looksLikeAddress(const QString& target) {
 
 class LinuxShell : public ShellService {
 public:
-    int execute(const QWidget*, const std::string& verb, const std::string& target,
-                const std::string& parameters, const std::string& folder, int) override {
-        if (QString::fromStdString(verb).compare("runas", Qt::CaseInsensitive) == 0)
-            return start(target + (parameters.empty() ? "" : " " + parameters), folder);
+    int execute(const QWidget*, const std::string&, const std::string& target, const std::string&,
+                const std::string&, int) override {
         return open(QString::fromStdString(target));
+    }
+
+    // A command runs detached as the current user, never through a shell.
+    int runCommand(const QWidget*, const std::vector<std::string>& words,
+                   const std::string& folder) override {
+        if (words.empty() || words.front().empty()) return kShellFileNotFound;
+        QStringList arguments;
+        for (std::size_t i = 1; i < words.size(); ++i) arguments << QString::fromStdString(words[i]);
+        const QString dir = QDir(QString::fromStdString(folder)).exists() ? QString::fromStdString(folder)
+                                                                          : QDir::homePath();
+        return QProcess::startDetached(QString::fromStdString(words.front()), arguments, dir)
+                   ? kShellSuccess
+                   : kShellFileNotFound;
     }
 
 private:
@@ -89,19 +101,6 @@ private:
         query.start("xdg-mime", {"query", "default", mime});
         if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit) return true;
         return !query.readAllStandardOutput().trimmed().isEmpty();
-    }
-
-    // A command line runs detached as the current user.
-    static int start(const std::string& commandLine, const std::string& folder) {
-        const auto words = splitCommandLine(commandLine);
-        if (!words || words->empty()) return kShellFileNotFound;
-        QStringList arguments;
-        for (std::size_t i = 1; i < words->size(); ++i) arguments << QString::fromStdString((*words)[i]);
-        const QString dir = QDir(QString::fromStdString(folder)).exists() ? QString::fromStdString(folder)
-                                                                          : QDir::homePath();
-        return QProcess::startDetached(QString::fromStdString(words->front()), arguments, dir)
-                   ? kShellSuccess
-                   : kShellFileNotFound;
     }
 };
 
@@ -180,6 +179,17 @@ private:
     std::function<void()> changed_;
     QMetaObject::Connection connection_;
     bool watching_ = false;
+};
+
+class X11WindowManager : public WindowManagerService {
+public:
+    void applyHints(QWidget* window, const X11WindowHints& hints) override {
+        applyX11WindowHints(window, hints);
+    }
+    void raise(QWidget* window) override {
+        window->raise();
+        raiseX11Window(window);
+    }
 };
 
 class SystemEnvironment : public EnvironmentService {
@@ -278,8 +288,9 @@ Platform linuxPlatform() {
     static XdgSpecialFolders folders;
     static QtDialogs dialogs;
     static LinuxProcess process;
+    static X11WindowManager windowManager;
     return Platform{&messageBox, &shell, &sound, &autostart, &screen,
-                    &environment, &folders, &dialogs, &process};
+                    &environment, &folders, &dialogs, &process, &windowManager};
 }
 
 Platform& current() {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/X11WindowHints.h"
 
 class QWidget;
 
@@ -32,6 +35,10 @@ public:
     virtual ~ShellService() = default;
     virtual int execute(const QWidget* owner, const std::string& verb, const std::string& target,
                         const std::string& parameters, const std::string& folder, int showState) = 0;
+    // Starts a program detached as the current user: the first word is the
+    // program, the others its arguments, each passed as it is.
+    virtual int runCommand(const QWidget* owner, const std::vector<std::string>& words,
+                           const std::string& folder) = 0;
 };
 
 class SoundService {
@@ -46,6 +53,15 @@ class AutostartService {
 public:
     virtual ~AutostartService() = default;
     virtual void setRunValue(const std::string& valueName, const std::string& data) = 0;
+};
+
+// Stacking and taskbar hints of the program's top-level windows.
+class WindowManagerService {
+public:
+    virtual ~WindowManagerService() = default;
+    virtual void applyHints(QWidget* window, const X11WindowHints& hints) = 0;
+    // Brings the window to the top of the windows of its stacking layer.
+    virtual void raise(QWidget* window) = 0;
 };
 
 // The primary screen.
@@ -121,6 +137,7 @@ struct Platform {
     SpecialFolders* folders_ = nullptr;
     DialogService* dialogs_ = nullptr;
     ProcessService* process_ = nullptr;
+    WindowManagerService* windowManager_ = nullptr;
 
     MessageBoxService& messageBox() const { return *messageBox_; }
     ShellService& shell() const { return *shell_; }
@@ -131,6 +148,7 @@ struct Platform {
     SpecialFolders& folders() const { return *folders_; }
     DialogService& dialogs() const { return *dialogs_; }
     ProcessService& process() const { return *process_; }
+    WindowManagerService& windowManager() const { return *windowManager_; }
 };
 
 // The services in force. Before anything is installed these are the Linux

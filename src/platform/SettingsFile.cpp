@@ -1,5 +1,6 @@
 #include "platform/SettingsFile.h"
 
+#include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
 #include "core/SettingsKeys.h"
@@ -57,6 +58,8 @@ void validateInputs() {
     trapLeave("validateInputs", "form modMain", [] {
         for (const SettingKey& key : settingKeys())
             if (key.defaultValue && (gbl.*key.field).empty()) gbl.*key.field = key.defaultValue;
+        const std::optional<double> opacity = wholeNumber(gbl.opacity);
+        if (!opacity || !(*opacity >= 20 && *opacity <= 100)) gbl.opacity = defaultOf(&GlobalState::opacity);
     });
 }
 
@@ -74,23 +77,28 @@ void sPutINISetting(const std::string& section, const std::string& key,
 
 namespace {
 
-const char* keyOf(SettingField field) {
+const SettingKey& keyOf(SettingField field) {
     for (const SettingKey& key : settingKeys())
-        if (key.field == field) return key.name;
+        if (key.field == field) return key;
     raiseError(kErrInvalidCall);
 }
 
 }  // namespace
 
+std::string defaultOf(SettingField field) {
+    const char* value = keyOf(field).defaultValue;
+    return value ? value : "";
+}
+
 void storeSetting(SettingField field, const std::string& value) {
     gbl.*field = value;
-    sPutINISetting(gbl.settingsSection, keyOf(field), gbl.*field, gbl.settingsFile);
+    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
 }
 
 void writeSettings(std::initializer_list<SettingField> fields) {
     trapLeave("writeSettings", "module module1", [&] {
         std::vector<ini::Entry> entries;
-        for (const SettingField field : fields) entries.push_back({keyOf(field), gbl.*field});
+        for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
         ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
     });
 }

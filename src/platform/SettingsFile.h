@@ -17,7 +17,9 @@ void getToolSettingsFile();
 // Reads every start-up key in its order into the global record.
 void readSettingsFile(const std::string& section, const std::string& file);
 
-// Gives every empty field that has a default its default.
+// Gives every empty field that has a default its default, and the default
+// opacity to an opacity that is not a number from 20 to 100 (the range the
+// preferences offer; below it the widget would be invisible to eye and click).
 void validateInputs();
 
 // One value; "" when absent or empty, at most 499 characters.
@@ -31,6 +33,9 @@ void sPutINISetting(const std::string& section, const std::string& key,
 // The settings field of the global record and the key the keys table names
 // for it.
 using SettingField = std::string GlobalState::*;
+
+// The keys table's default of the field ("" when it has none).
+std::string defaultOf(SettingField field);
 
 // Sets the field and writes its key to the settings file at once.
 void storeSetting(SettingField field, const std::string& value);

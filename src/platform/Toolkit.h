@@ -187,6 +187,8 @@ public:
     enum class Level { Below, Normal, Above };
     void setShowInTaskbar(bool show);
     bool showInTaskbar() const { return showInTaskbar_; }
+    // Normal also brings the window to the top of the normal windows, each
+    // time it is set.
     void setLevel(Level level);
     Level level() const { return level_; }
     // The pixels that are shown and take input.
@@ -195,7 +197,7 @@ public:
     bool painted() const { return painted_; }
 
 signals:
-    void DblClick();
+    void DblClick(int shift);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);

@@ -6,7 +6,6 @@
 #include "core/ErrorTrap.h"
 #include "platform/Platform.h"
 #include "platform/X11Shape.h"
-#include "platform/X11WindowHints.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -63,6 +62,7 @@ void Form::setShowInTaskbar(bool show) {
 void Form::setLevel(Level level) {
     level_ = level;
     applyWindowManagerHints();
+    if (level_ == Level::Normal) platform().windowManager().raise(this);
 }
 
 void Form::applyWindowManagerHints() {
@@ -70,7 +70,7 @@ void Form::applyWindowManagerHints() {
     hints.below = level_ == Level::Below;
     hints.above = level_ == Level::Above;
     hints.skipTaskbar = !showInTaskbar_;
-    applyX11WindowHints(this, hints);
+    platform().windowManager().applyHints(this, hints);
 }
 
 void Form::applyShape(const QRegion& shape) {
@@ -138,7 +138,7 @@ void Form::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Form::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit DblClick();
+    if (event->button() == Qt::LeftButton) emit DblClick(shiftState(event->modifiers()));
     mousePressEvent(event);
 }
 

@@ -95,4 +95,22 @@ void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio) {
     XFlush(display);
 }
 
+void raiseX11Window(QWidget* window) {
+    Display* display = x11Display();
+    if (!display || !window || !window->isVisible()) return;
+    const Window id = static_cast<Window>(window->winId());
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(display, "_NET_RESTACK_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // source: a pager, which managers obey without focus rules
+    event.xclient.data.l[1] = None;  // no sibling: the top of the layer
+    event.xclient.data.l[2] = Above;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XRaiseWindow(display, id);
+    XFlush(display);
+}
+
 }  // namespace orrelis

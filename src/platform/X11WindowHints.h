@@ -1,6 +1,6 @@
 #pragma once
 // Stacking and taskbar hints of a top-level window on an X11 desktop
-// (_NET_WM_STATE). Does nothing on other platforms.
+// (_NET_WM_STATE), and raising one. Does nothing on other platforms.
 
 #include <QSize>
 
@@ -21,5 +21,9 @@ void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);
 // Asks the window manager to keep the window's width to height at `ratio`
 // while the user resizes it, or (nullopt) to drop that wish.
 void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio);
+
+// Asks the window manager to put a mapped window at the top of its stacking
+// layer (_NET_RESTACK_WINDOW, with a plain raise for managers without it).
+void raiseX11Window(QWidget* window);
 
 }  // namespace orrelis

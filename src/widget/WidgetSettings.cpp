@@ -26,10 +26,10 @@ void makeVisibleFormElements() {
     toolkit::Form* form = fMain().planetForm.get();
     if (!form) return;
     trap.step([&] {
-        form->setLeft(static_cast<int>(val(fGetINISetting(gbl.settingsSection, "maximiseFormX", gbl.settingsFile))));
+        form->setLeft(pixelValue(fGetINISetting(gbl.settingsSection, "maximiseFormX", gbl.settingsFile)));
     });
     trap.step([&] {
-        form->setTop(static_cast<int>(val(fGetINISetting(gbl.settingsSection, "maximiseFormY", gbl.settingsFile))));
+        form->setTop(pixelValue(fGetINISetting(gbl.settingsSection, "maximiseFormY", gbl.settingsFile)));
     });
     trap.step([&] { form->Show(); });
 }
@@ -56,8 +56,10 @@ void adjustMainControls() {
 void setWindowZordering() {
     trapLeave("setWindowZordering", "Module modMain", [] {
         toolkit::Form* form = fMain().planetForm.get();
-        if (!form) return;
-        switch (static_cast<int>(val(gbl.windowLevel))) {
+        // Not read yet (the form is being made): the validated level follows
+        // with adjustMainControls, so the window never shows "below" first.
+        if (!form || gbl.windowLevel.empty()) return;
+        switch (toIntClamped(val(gbl.windowLevel))) {
         case 0: form->setLevel(toolkit::Form::Level::Below); break;
         case 1: form->setLevel(toolkit::Form::Level::Normal); break;
         case 2: form->setLevel(toolkit::Form::Level::Above); break;
@@ -77,8 +79,8 @@ void setMainTooltips() {
 void ChangeToolTipWidgetDefaultSettings(toolkit::WidgetBase& widget) {
     trapLeave("ChangeToolTipWidgetDefaultSettings", "Module Module1", [&] {
         widget.Font.setFamily(QString::fromStdString(gbl.prefsFont));
-        const float size = csng(gbl.prefsFontSize);
-        if (size > 0) widget.Font.setPointSizeF(size);
+        const double size = val(gbl.prefsFontSize);
+        widget.Font.setPointSizeF(size > 0 ? size : val(defaultOf(&GlobalState::prefsFontSize)));
     });
 }
 
@@ -87,6 +89,8 @@ void getkeypress(int keyCode, int shift) {
         gbl.shiftKeyDown = false;
         if (shift != 0) gbl.shiftKeyDown = true;
         if (keyCode == 16) gbl.shiftKeyDown = true;
+        // Later, from the event loop: the reload deletes the form whose key
+        // handler is running.
         if (keyCode == 116) hooks().reload();
     });
 }

@@ -4,6 +4,9 @@
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
 #include "core/Hooks.h"
+#include "placement/ScreenGeometry.h"
+#include "platform/CommandLine.h"
+#include "platform/SettingsFile.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "widget/WidgetSettings.h"
@@ -41,8 +44,12 @@ void setPlanetHidden(bool hidden) {
     if (gbl.planetWidget) gbl.planetWidget->setHidden(hidden);
 }
 
-void makePlanetInvisible() {
+void hidePlanetForOrientation(bool hide) {
     if (!gbl.planetWidget) return;
+    if (!hide) {
+        gbl.planetWidget->restoreOpacity();
+        return;
+    }
     gbl.planetWidget->setOpacity(0);
     gbl.planetWidget->Widget().Refresh();
 }
@@ -89,6 +96,7 @@ void cfMain::planetForm_MouseUp(int, int, double, double) {
     ResumeNextTrap trap("planetForm_MouseUp", kModule);
     trap.step([&] {
         if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;
+        storeProportionalPosition();
         if (hooks().preferencesVisible()) return;
         gbl.maximiseFormX = str(planetForm->Left());
         gbl.maximiseFormY = str(planetForm->Top());
@@ -98,7 +106,10 @@ void cfMain::planetForm_MouseUp(int, int, double, double) {
 
 namespace {
 
+constexpr int kShiftMask = 1;  // Shift in the form events' shift state
+
 void replaceAll(std::string& text, const std::string& token, const std::string& by) {
+    if (token.empty()) return;
     for (std::size_t pos = text.find(token); pos != std::string::npos;
          pos = text.find(token, pos + by.size()))
         text.replace(pos, token.size(), by);
@@ -106,27 +117,31 @@ void replaceAll(std::string& text, const std::string& token, const std::string& 
 
 }  // namespace
 
-void cfMain::planetForm_DblClick() {
+void cfMain::planetForm_DblClick(int shift) {
     ResumeNextTrap trap("planetForm_DblClick", kModule);
-    std::string command;
+    std::vector<std::string> command;
     bool run = true;
     trap.step([&] { run = !ltrim(gbl.dblClickCommand).empty(); });
     if (!run) return;
     trap.step([&] {
-        command = gbl.dblClickCommand;
+        // Split by the shell's rules first, so that a folder put in for a
+        // token (with a space or a quote in it) stays one argument.
+        command = splitCommandLine(gbl.dblClickCommand).value_or(std::vector<std::string>{});
         const EnvironmentService& env = platform().environment();
-        if (command.find("%userprofile%") != std::string::npos)
-            replaceAll(command, "%userprofile%", env.variable("USERPROFILE").value_or(""));
-        if (command.find("%systemroot%") != std::string::npos)
-            replaceAll(command, "%systemroot%", env.variable("SYSTEMROOT").value_or(""));
+        for (std::string& word : command) {
+            replaceAll(word, "%userprofile%", env.variable("USERPROFILE").value_or(""));
+            replaceAll(word, "%systemroot%", env.variable("SYSTEMROOT").value_or(""));
+        }
     });
     const std::string folder = platform().process().programFolder();
     trap.step([&] {
+        // Shift held at the double-click itself opens the file.
+        gbl.shiftKeyDown = (shift & kShiftMask) != 0;
         if (gbl.shiftKeyDown) {
             gbl.shiftKeyDown = false;
             platform().shell().execute(planetForm.get(), "Open", gbl.openFile, "", folder, kSwShowNormal);
-        } else {
-            platform().shell().execute(planetForm.get(), "runas", command, "", folder, kSwShowNormal);
+        } else if (!command.empty()) {
+            platform().shell().runCommand(planetForm.get(), command, folder);
         }
     });
 }

@@ -24,7 +24,8 @@ public:
     // Unloads both forms, the About form first, and releases them.
     void unloadForms();
 
-    void planetForm_DblClick();
+    // `shift` is the shift state held at the double-click (1 Shift, 2 Ctrl, 4 Alt).
+    void planetForm_DblClick(int shift);
     void planetForm_MouseMove(int button, int shift, double x, double y);
     void planetForm_MouseUp(int button, int shift, double x, double y);
     void planetForm_KeyDown(int keyCode, int shift);
@@ -45,6 +46,6 @@ std::optional<WindowPosition> planetPosition();
 void movePlanet(WindowPosition position);
 void setPlanetHidden(bool hidden);
 // Orientation hiding makes the planet fully transparent; the redraw shows it.
-void makePlanetInvisible();
+void hidePlanetForOrientation(bool hide);
 
 }  // namespace orrelis

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "platform/Platform.h"
 #include "widget/cfMain.h"
 
 namespace orrelis {
@@ -27,7 +28,11 @@ void cwAbout::setOpacity(double opacity) {
 
 void cwAbout::setShow(bool show) {
     show_ = show;
-    if (show) tmrFadeIn.setEnabled(true);
+    if (!show) return;
+    // One fade at a time: the newest wins, so the panel always ends fully
+    // shown or fully gone.
+    tmrFadeOut.setEnabled(false);
+    tmrFadeIn.setEnabled(true);
 }
 
 QString cwAbout::versionText() {
@@ -59,7 +64,10 @@ void cwAbout::Draw(toolkit::PaintContext& cc, double, double, double alpha) {
 }
 
 void cwAbout::W_MouseDown(int, int, double, double) {
-    trapLeave("W_MouseDown", kModule, [this] { tmrFadeOut.setEnabled(true); });
+    trapLeave("W_MouseDown", kModule, [this] {
+        tmrFadeIn.setEnabled(false);
+        tmrFadeOut.setEnabled(true);
+    });
 }
 
 void cwAbout::tmrFadeIn_Timer() {
@@ -92,8 +100,10 @@ void aboutClickEvent() {
     trapLeave("aboutClickEvent", "Module Module1", [] {
         toolkit::Form* form = fMain().aboutForm.get();
         if (!form || !gbl.aboutWidget) return;
-        form->setTop(static_cast<int>(gbl.screenHeightPixels / 2.0 - form->height() / 2.0));
-        form->setLeft(static_cast<int>(gbl.screenWidthPixels / 2.0 - form->width() / 2.0));
+        // Centred on the primary screen, wherever it lies on the desktop.
+        const ScreenMetrics& screen = platform().screen();
+        form->setTop(screen.displayTop() + static_cast<int>(gbl.screenHeightPixels / 2.0 - form->height() / 2.0));
+        form->setLeft(screen.displayLeft() + static_cast<int>(gbl.screenWidthPixels / 2.0 - form->width() / 2.0));
         form->Refresh();
         form->Show();
         gbl.aboutWidget->setShow(true);

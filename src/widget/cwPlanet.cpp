@@ -57,9 +57,19 @@ void cwPlanet::setOpacity(double opacity) {
     });
 }
 
+void cwPlanet::restoreOpacity() {
+    if (hidden_ || opacity_ != 0) return;
+    opacity_ = val(gbl.opacity) / 100.0;
+    W.Refresh();
+}
+
 void cwPlanet::setHidden(bool hidden) {
     trapLeave("Hidden", kModule, [&] {
-        if (hidden == hidden_) return;
+        if (hidden == hidden_) {
+            // An unhide request also brings back a planet hidden for the orientation.
+            if (!hidden) restoreOpacity();
+            return;
+        }
         hidden_ = hidden;
         opacity_ = hidden ? 0.0 : val(gbl.opacity) / 100.0;
         W.Refresh();

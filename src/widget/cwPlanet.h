@@ -33,6 +33,9 @@ public:
     void setLocked(bool locked) { locked_ = locked; }
     bool Hidden() const { return hidden_; }
     void setHidden(bool hidden);
+    // A shown planet drawn fully transparent (hidden for the screen's
+    // orientation) takes its opacity setting again; otherwise nothing changes.
+    void restoreOpacity();
 
     // The picture's box in widget pixels at the current zoom.
     QRectF pictureRect() const;

@@ -473,6 +473,42 @@ def window_level_and_taskbar_hints(ctx):
     check(not problems, "; ".join(problems))
 
 
+def client_stacking():
+    """The managed windows from the bottom to the top."""
+    out = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+    return [int(h, 16) for h in re.findall(r"0x[0-9a-f]+", out)]
+
+
+@case
+def normal_level_comes_above_an_earlier_window(ctx):
+    # A plain window over the place where the planet will be, active.
+    cover = subprocess.Popen(["xmessage", "-geometry", "700x500+250+150", "a window that was there first"],
+                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    record_pid(cover, "xmessage")
+    try:
+        found = wait_until(lambda: xdotool("search", "--onlyvisible", "--class", "Xmessage").split(), 10, 0.1)
+        check(found, "xmessage showed no window")
+        cover_wid = int(found[0])
+        xdotool("windowactivate", "--sync", cover_wid)
+        w, wid = ctx.started(dict(BASE, windowLevel="1"))
+
+        def above():
+            order = client_stacking()
+            return cover_wid in order and wid in order and order.index(wid) > order.index(cover_wid)
+        check(wait_until(above, 5, 0.1), "windowLevel=1: the widget is not above the earlier window "
+              "in _NET_CLIENT_LIST_STACKING %s (widget %#x, window %#x)" % (
+                  [hex(x) for x in client_stacking()], wid, cover_wid))
+        ctx.shot = settle_paint()
+        got = pointer_window_at(*ON_PLANET)
+        park_mouse()
+        check(got in family_of(wid), "a pointer on the planet is in window %r, not the widget's" % got)
+    finally:
+        cover.kill()
+        cover.wait(5)
+        forget_pid(cover.pid)
+
+
 @case
 def f5_reloads_from_file(ctx):
     w, wid = ctx.started(dict(BASE, gaugeSize="25"))
@@ -513,11 +549,25 @@ def sigterm_stores_position(ctx):
 
 @case
 def unhide_argument_writes_request_and_ends(ctx):
-    # No first copy runs here, so the request stays in the file.
-    w = ctx.widget(BASE)
+    # No first copy runs here, so the request stays in the file; the stored
+    # (off-screen) position is left as it was: the copy makes no window.
+    w = ctx.widget(dict(BASE, maximiseFormX=" 5000"))
     ask_unhide(w, "a copy started with 'unhide'")
     check(w.setting("unhide") == "true", "after 'orrelis unhide' the file holds unhide=%r; file: %r"
           % (w.setting("unhide"), w.raw_settings()))
+    check(stored_position(w) == (" 5000", " 200"), "'orrelis unhide' rewrote the position: %r"
+          % (stored_position(w),))
+    check(not windows_of(w.procs[-1].pid), "the 'unhide' copy made a window")
+
+
+@case
+def unhide_after_toolkit_options_is_an_ordinary_copy(ctx):
+    w, _ = ctx.started(BASE)
+    second = w.start("-platform", "xcb", "unhide")
+    w.main_window(second)
+    time.sleep(1.0)
+    w.check_alive("1 s after showing its window (the copy started with '-platform xcb unhide')", second)
+    check(w.setting("unhide") is None, "'-platform xcb unhide' wrote unhide=%r" % w.setting("unhide"))
 
 
 @case

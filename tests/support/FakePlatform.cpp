@@ -22,6 +22,19 @@ int FakeShell::execute(const QWidget*, const std::string& verb, const std::strin
     return result;
 }
 
+int FakeShell::runCommand(const QWidget*, const std::vector<std::string>& words,
+                          const std::string& folder) {
+    runs.push_back({words, folder});
+    if (results.empty()) return 42;
+    const int result = results.front();
+    results.pop_front();
+    return result;
+}
+
+void FakeWindowManager::applyHints(QWidget* window, const X11WindowHints& hints) {
+    events.push_back({window, "hints", hints});
+}
+
 int FakeProcess::runMessageLoop() {
     ++loopsEntered;
     if (duringLoop) {
@@ -60,7 +73,7 @@ std::optional<FontChoice> FakeDialogs::chooseFont(const FontChoice&) { return fo
 
 FakePlatform::FakePlatform()
     : previous_(installPlatform(Platform{&messageBox, &shell, &sound, &autostart, &screen,
-                                         &environment, &folders, &dialogs, &process})) {}
+                                         &environment, &folders, &dialogs, &process, &windowManager})) {}
 
 FakePlatform::~FakePlatform() { installPlatform(previous_); }
 

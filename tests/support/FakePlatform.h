@@ -34,8 +34,28 @@ class FakeShell : public ShellService {
 public:
     int execute(const QWidget* owner, const std::string& verb, const std::string& target,
                 const std::string& parameters, const std::string& folder, int showState) override;
+    int runCommand(const QWidget* owner, const std::vector<std::string>& words,
+                   const std::string& folder) override;
     std::vector<ShellCall> calls;
-    std::deque<int> results;  // scripted; 42 when empty
+    struct RunCall {
+        std::vector<std::string> words;
+        std::string folder;
+    };
+    std::vector<RunCall> runs;  // runCommand calls
+    std::deque<int> results;  // scripted, for both; 42 when empty
+};
+
+// Records the hints and raises each window asked for, in order.
+class FakeWindowManager : public WindowManagerService {
+public:
+    void applyHints(QWidget* window, const X11WindowHints& hints) override;
+    void raise(QWidget* window) override { events.push_back({window, "raise", {}}); }
+    struct Event {
+        QWidget* window;
+        std::string what;  // "hints" or "raise"
+        X11WindowHints hints;
+    };
+    std::vector<Event> events;
 };
 
 class FakeSound : public SoundService {
@@ -124,6 +144,7 @@ public:
     FakeFolders folders;
     FakeDialogs dialogs;
     FakeProcess process;
+    FakeWindowManager windowManager;
 
 private:
     Platform previous_;

@@ -37,8 +37,8 @@ protected:
 TEST_F(About, ShowsCentredAndFadesInInTwentyTicks) {
     mnuAbout_Click();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->Left(), 1920 / 2 - 350 / 2);
-    EXPECT_EQ(form->Top(), static_cast<int>(1080 / 2.0 - 675 / 2.0));
+    EXPECT_EQ(form->Left(), 785);
+    EXPECT_EQ(form->Top(), 202);
     EXPECT_TRUE(about->show());
     int ticks = 0;
     EXPECT_EQ(fadeIn(ticks), 19);
@@ -67,19 +67,48 @@ TEST_F(About, AboutWhileShownRunsOneTick) {
     EXPECT_EQ(about->opacity(), 1.0);
 }
 
-TEST_F(About, BothTimersMayRunAtOnce) {
+struct Interruption {
+    const char* name;
+    int ticksBefore;         // ticks of the first fade before the other command
+    bool clickDuringFadeIn;  // else About during the fade-out
+    bool shown;              // how it settles
+};
+
+class AboutSettles : public About, public ::testing::WithParamInterface<Interruption> {};
+
+TEST_P(AboutSettles, FullyShownOrFullyGone) {
+    const Interruption& c = GetParam();
     mnuAbout_Click();
-    for (int i = 0; i < 5; ++i) about->tmrFadeIn_Timer();
-    about->W_MouseDown(1, 0, 5, 5);
-    EXPECT_TRUE(about->tmrFadeIn.Enabled());
-    EXPECT_TRUE(about->tmrFadeOut.Enabled());
-    for (int i = 0; i < 10; ++i) {
-        about->tmrFadeIn_Timer();
-        about->tmrFadeOut_Timer();
+    int ticks = 0;
+    if (c.clickDuringFadeIn) {
+        for (int i = 0; i < c.ticksBefore; ++i) about->tmrFadeIn_Timer();
+        about->W_MouseDown(1, 0, 5, 5);
+    } else {
+        fadeIn(ticks);
+        about->W_MouseDown(1, 0, 5, 5);
+        for (int i = 0; i < c.ticksBefore; ++i) about->tmrFadeOut_Timer();
+        aboutClickEvent();
     }
-    EXPECT_NEAR(about->opacity(), 0.25, 1e-9);  // hovering
-    EXPECT_TRUE(form->isVisible());
+    // Let whatever timer runs tick, in the order the loop would deliver them.
+    for (ticks = 0; (about->tmrFadeIn.Enabled() || about->tmrFadeOut.Enabled()) && ticks < 100; ++ticks) {
+        if (about->tmrFadeIn.Enabled()) about->tmrFadeIn_Timer();
+        if (about->tmrFadeOut.Enabled()) about->tmrFadeOut_Timer();
+    }
+    EXPECT_LT(ticks, 100) << "still fading";
+    EXPECT_FALSE(about->tmrFadeIn.Enabled());
+    EXPECT_FALSE(about->tmrFadeOut.Enabled());
+    EXPECT_EQ(about->opacity(), c.shown ? 1.0 : 0.0);
+    EXPECT_EQ(form->isVisible(), c.shown);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    About, AboutSettles,
+    ::testing::Values(Interruption{"ClickEarlyInTheFadeIn", 5, true, false},
+                      Interruption{"ClickLateInTheFadeIn", 18, true, false},
+                      Interruption{"ClickAtOnce", 0, true, false},
+                      Interruption{"AboutEarlyInTheFadeOut", 3, false, true},
+                      Interruption{"AboutLateInTheFadeOut", 19, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(About, AfterAFadeOutItStartsAgainFromZero) {
     mnuAbout_Click();
@@ -100,8 +129,27 @@ TEST_F(About, MinimisedFormIsRestored) {
 }
 
 TEST_F(About, VersionLineComesFromTheBuild) {
-    EXPECT_TRUE(cwAbout::versionText().startsWith("version "));
-    EXPECT_EQ(cwAbout::versionText().count('.'), 2);
+    EXPECT_EQ(cwAbout::versionText(), QString("version ") + ORRELIS_VERSION);
+}
+
+TEST_F(About, CentredOnThePrimaryScreenWhereverItLies) {
+    struct Case {
+        int left, top, width, height;
+        QPoint expected;
+    };
+    const Case table[] = {
+        {0, 0, 1920, 1080, {785, 202}},
+        {1280, 0, 1920, 1080, {2065, 202}},  // a monitor to the left of the primary one
+        {0, 768, 1024, 768, {337, 814}},     // a monitor above it
+    };
+    for (const Case& c : table) {
+        fake.screen.left = c.left;
+        fake.screen.top = c.top;
+        gbl.screenWidthPixels = c.width;
+        gbl.screenHeightPixels = c.height;
+        aboutClickEvent();
+        EXPECT_EQ(QPoint(form->Left(), form->Top()), c.expected) << c.left << "," << c.top;
+    }
 }
 
 }  // namespace

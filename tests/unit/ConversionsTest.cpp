@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace orrelis {
 namespace {
 
@@ -93,6 +96,28 @@ INSTANTIATE_TEST_SUITE_P(Conversions, TextTest,
                                            TextCase{1e20, "1E+20", " 1E+20"},
                                            TextCase{12.345678901234567, "12.3456789012346", " 12.3456789012346"}),
                          [](const auto& info) { return testing_support::indexedName(info.index, info.param.cstrText); });
+
+TEST(Conversions, WholeNumbersAreHeldInRangeBeforeTheCast) {
+    const std::pair<double, int> table[] = {
+        {2.9, 2}, {-2.9, -2}, {0, 0}, {1e12, 2147483647}, {-1e12, -2147483647 - 1},
+        {2147483647.0, 2147483647}, {2147483648.0, 2147483647}, {std::numeric_limits<double>::infinity(), 2147483647},
+        {std::nan(""), 0}};
+    for (const auto& [value, expected] : table) EXPECT_EQ(toIntClamped(value), expected) << value;
+}
+
+TEST(Conversions, PixelValuesReadTheLeadingNumberWithinSixteenMillion) {
+    const std::pair<const char*, int> table[] = {
+        {" 512", 512}, {"-20", -20}, {"40px", 40}, {"abc", 0}, {"", 0}, {"12.7", 12},
+        {"1e12", 16000000}, {"-1e12", -16000000}, {"1e400", 0}};
+    for (const auto& [text, expected] : table) EXPECT_EQ(pixelValue(text), expected) << text;
+}
+
+TEST(Conversions, WholeNumberTakesOnlyANumberAndBlanks) {
+    EXPECT_EQ(wholeNumber(" 75 "), 75.0);
+    EXPECT_EQ(wholeNumber("-1"), -1.0);
+    EXPECT_EQ(wholeNumber("2.5e1"), 25.0);
+    for (const char* text : {"", "abc", "50%", "5 0", "--1"}) EXPECT_EQ(wholeNumber(text), std::nullopt) << text;
+}
 
 TEST(Conversions, LtrimRemovesLeadingBlanksOnly) {
     EXPECT_EQ(ltrim("  25 "), "25 ");

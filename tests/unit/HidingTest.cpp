@@ -6,6 +6,9 @@
 #include "support/WidgetFixture.h"
 #include "widget/cwPlanet.h"
 
+#include <QFile>
+#include <QTest>
+
 namespace orrelis {
 namespace {
 
@@ -88,16 +91,30 @@ TEST_F(Hiding, UnhideRequestShowsThePlanetAndTheTimerFinishesLater) {
     EXPECT_EQ(setting("widgetHidden"), "0");
 }
 
-TEST_F(Hiding, ARequestIsTakenOnceEvenWhenTwoArriveTogether) {
+TEST_F(Hiding, TwoRequestsArrivingTogetherAreOneAndTakenOnce) {
     startWith("");
     ini::writeValue(settingsPath(), "Software\\Orrelis", "unhide", "true");
     ini::writeValue(settingsPath(), "Software\\Orrelis", "unhide", "true");
+    QFile file(QString::fromStdString(settingsPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("unhide=true"), 1);
     gbl.planetWidget->setHidden(true);
     settingsTimer_Timer();
     EXPECT_FALSE(gbl.planetWidget->Hidden());
     gbl.planetWidget->setHidden(true);
     settingsTimer_Timer();  // nothing left to take
     EXPECT_TRUE(gbl.planetWidget->Hidden());
+}
+
+TEST_F(Hiding, TheRealTimerRevealsTheWidget) {
+    startWith("hidingTime=0\r\nopacity=60\r\n");
+    timers().revealWidgetTimer.setInterval(2);  // twelve ticks, quickly
+    mnuHideWidget_Click();
+    ASSERT_TRUE(gbl.planetWidget->Hidden());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !gbl.planetWidget->Hidden(); }, 5000));
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.6);
+    EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(setting("widgetHidden"), "0");
 }
 
 TEST_F(Hiding, AStartAlwaysShowsTheWidget) {

@@ -554,6 +554,25 @@ TEST_F(IniFileOnDisk, TakeFromMissingFileFailsAndCreatesNothing) {
     EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+TEST_F(IniFileOnDisk, ATakerWaitsForTheFileLock) {
+    writeFile(file(), kRequestFile);
+    auto held = orrelis::FileLock::acquire(file().string() + ".lock");
+    ASSERT_TRUE(held);
+    std::atomic<bool> finished = false;
+    bool taken = false;
+    std::thread taker([&] {
+        taken = takeIfEquals(file(), "a", "req", "true");
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(finished) << "took the request without the lock";
+    EXPECT_EQ(readValue(file(), "a", "req"), "true");
+    held.reset();
+    taker.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(readValue(file(), "a", "req"), "");
+}
+
 TEST_F(IniFileOnDisk, OnlyOneTakerWins) {
     writeFile(file(), kRequestFile);
     std::atomic<int> winners = 0;

@@ -4,11 +4,14 @@
 #include "placement/frmTimer.h"
 #include "platform/IniStore.h"
 #include "prefs/planetPrefs.h"
+#include "platform/CommandLine.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
 
 #include <QFile>
+
+#include <cctype>
 
 namespace orrelis {
 namespace {
@@ -90,6 +93,57 @@ TEST_F(Lifecycle, UnhideArgumentIsExactAndCaseSensitive) {
     EXPECT_EQ(setting("unhide"), "true");
     EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
 }
+
+TEST_F(Lifecycle, StartUpTurnsOnlyAnExactTrueFirstRunIntoFalse) {
+    const std::pair<const char*, const char*> table[] = {
+        {"true", "false"}, {"", "false"},  // empty takes its default "true"
+        {"false", "false"}, {"True", "True"}, {"yes", "yes"}, {" true x", "true x"}};
+    for (const auto& [stored, written] : table) {
+        writeSettings(std::string("firstTimeRun=") + stored + "\r\n");
+        start();
+        EXPECT_EQ(setting("firstTimeRun"), written) << stored;
+        unloadAllForms(false);
+    }
+}
+
+class UnhideMode : public testing::WidgetFixture,
+                   public ::testing::WithParamInterface<std::pair<std::vector<const char*>, bool>> {
+protected:
+    void TearDown() override {
+        keepRawArguments(0, nullptr);
+        WidgetFixture::TearDown();
+    }
+};
+
+TEST_P(UnhideMode, OnlyTheExactRawArgumentWritesTheRequestAndEndsBeforeAnyWindow) {
+    const auto& [arguments, unhide] = GetParam();
+    std::vector<const char*> argv = {"orrelis"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    keepRawArguments(static_cast<int>(argv.size()), argv.data());
+    writeSettings("firstTimeRun=false\r\nmaximiseFormX= 5000\r\n");
+    start();
+    EXPECT_EQ(setting("unhide"), unhide ? "true" : "");
+    EXPECT_EQ(setting("maximiseFormX"), "5000");  // never rewritten
+    EXPECT_EQ(fake.process.exitCodes, unhide ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(static_cast<bool>(fMain().planetForm), !unhide);
+    EXPECT_EQ(fake.process.loopsEntered, unhide ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lifecycle, UnhideMode,
+    ::testing::Values(std::pair{std::vector<const char*>{"unhide"}, true},
+                      std::pair{std::vector<const char*>{"-platform", "xcb", "unhide"}, false},
+                      std::pair{std::vector<const char*>{"UNHIDE"}, false},
+                      std::pair{std::vector<const char*>{"unhide", "x"}, false},
+                      std::pair{std::vector<const char*>{" unhide"}, false},
+                      std::pair{std::vector<const char*>{"un hide"}, false},
+                      std::pair{std::vector<const char*>{}, false}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* argument : info.param.first)
+            for (const char* c = argument; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return (name.empty() ? std::string("none") : name) + "_" + std::to_string(info.index);
+    });
 
 TEST_F(Lifecycle, LaterStartKeepsTheFirstRunFlag) {
     writeSettings("firstTimeRun=false\r\n");

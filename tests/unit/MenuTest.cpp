@@ -214,8 +214,8 @@ TEST_F(MenuTest, OnePageHelpIsCentredInTwipsAndHidesOnClick) {
     EXPECT_TRUE(help.isVisible());
     EXPECT_EQ(fake.sound.played, std::vector<std::string>{sound("till.wav")});
     // 1920 x 1080 at 15 twips per pixel, window 680 x 517.
-    EXPECT_EQ(help.x(), (1920 * 15 / 2 - 680 * 15 / 2) / 15);
-    EXPECT_EQ(help.y(), (1080 * 15 / 2 - 517 * 15 / 2) / 15);
+    EXPECT_EQ(help.x(), 620);
+    EXPECT_EQ(help.y(), 281);
     help.picHelp_Click();
     EXPECT_FALSE(help.isVisible());
     EXPECT_EQ(fake.sound.played.back(), sound("ting.wav"));

@@ -131,7 +131,7 @@ protected:
         initialiseGlobalVars();
         hooks().planetPosition = [this] { return window; };
         hooks().movePlanet = [this](WindowPosition at) { moves.push_back(at); };
-        hooks().makePlanetInvisible = [this] { ++invisible; };
+        hooks().hidePlanetForOrientation = [this](bool hide) { invisible += hide ? 1 : 0; };
     }
     void TearDown() override {
         hooks() = saved_;

@@ -1,4 +1,7 @@
 #include "core/GlobalState.h"
+#include "platform/IniStore.h"
+#include "placement/frmTimer.h"
+#include "app/modMain.h"
 #include "placement/ScreenGeometry.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
@@ -29,6 +32,7 @@ struct PlacementCase {
     const char* orientation;
     QPoint expected;
     bool visible;
+    QPoint origin = {0, 0};  // the primary screen's top-left corner on the desktop
 };
 
 // Failure messages name the case instead of dumping its bytes.
@@ -38,6 +42,8 @@ class MainScreen : public Placement, public ::testing::WithParamInterface<Placem
 
 TEST_P(MainScreen, AppliesTheRulesInOrder) {
     const PlacementCase& c = GetParam();
+    fake.screen.left = c.origin.x();
+    fake.screen.top = c.origin.y();
     startOn(c.width, c.height, c.settings);
     form->Move(c.start.x(), c.start.y());
     gbl.planetWidget->setOpacity(1);
@@ -56,6 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"OffTheRightEdge", 1920, 1080, "", {1900, 200}, "landscape", {1770, 200}, true},
         PlacementCase{"BelowTheBottom", 1920, 1080, "", {300, 1040}, "landscape", {300, 930}, true},
         PlacementCase{"NegativeLeftAndTop", 1920, 1080, "", {-400, -30}, "landscape", {10, 0}, true},
+        PlacementCase{"LeftAtWidthLess50Stays", 1920, 1080, "", {1870, 200}, "landscape", {1870, 200}, true},
+        PlacementCase{"LeftAtWidthLess49IsPulledBack", 1920, 1080, "", {1871, 200}, "landscape", {1770, 200}, true},
+        PlacementCase{"TopAtHeightLess50Stays", 1920, 1080, "", {300, 1030}, "landscape", {300, 1030}, true},
+        PlacementCase{"TopAtHeightLess49IsPulledBack", 1920, 1080, "", {300, 1031}, "landscape", {300, 930}, true},
+        PlacementCase{"LeftZeroAndTopZeroStay", 1920, 1080, "", {0, 0}, "landscape", {0, 0}, true},
+        PlacementCase{"OnTheMonitorLeftOfThePrimary", 1920, 1080, "", {1200, 200}, "landscape", {1290, 200}, true,
+                      {1280, 0}},
+        PlacementCase{"InsideAPrimaryToTheRight", 1920, 1080, "", {3150, 1030}, "landscape", {3150, 1030}, true,
+                      {1280, 0}},
+        PlacementCase{"BeyondAPrimaryToTheRight", 1920, 1080, "", {3151, 1031}, "landscape", {3050, 930}, true,
+                      {1280, 0}},
+        PlacementCase{"AboveAPrimaryBelowAnother", 1920, 1080, "", {300, 700}, "landscape", {300, 768}, true,
+                      {0, 768}},
+        PlacementCase{"LandscapePositionOnAPrimaryToTheRight", 1920, 1080,
+                      "widgetLandscape=1\r\nlandscapeHoffset=1500\r\nlandscapeYoffset=120\r\n", {300, 200},
+                      "landscape", {1500, 120}, true, {1280, 0}},
         PlacementCase{"LandscapePosition", 1920, 1080, "widgetLandscape=1\r\nlandscapeHoffset=100\r\nlandscapeYoffset=120\r\n",
                       {300, 200}, "landscape", {100, 120}, true},
         PlacementCase{"LandscapeWithEmptyOffset", 1920, 1080, "widgetLandscape=1\r\nlandscapeYoffset=120\r\n",
@@ -64,8 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {300, 200}, "landscape", {0, 0}, true},
         PlacementCase{"PortraitPosition", 1080, 1920, "widgetPortrait=1\r\nportraitHoffset= 40px\r\nportraitYoffset=900\r\n",
                       {300, 200}, "portrait", {40, 900}, true},
+        // An empty offset leaves the window where it is, as in landscape.
         PlacementCase{"PortraitWithEmptyOffsets", 1080, 1920, "widgetPortrait=1\r\n", {300, 200}, "portrait",
-                      {0, 0}, true},
+                      {300, 200}, true},
         PlacementCase{"PortraitPositionIgnoredInLandscape", 1920, 1080, "widgetPortrait=1\r\n", {300, 200},
                       "landscape", {300, 200}, true},
         PlacementCase{"HiddenInLandscape", 1920, 1080, "aspectHidden=2\r\n", {300, 200}, "landscape", {300, 200}, false},
@@ -91,12 +114,28 @@ TEST_F(Placement, TwipsPerPixelFollowTheDpi) {
 }
 
 TEST_F(Placement, FormsStartAtTheFirstDisplaysCorner) {
-    fake.screen.left = 0;
-    fake.screen.top = 0;
+    fake.screen.left = 1280;
+    fake.screen.top = 200;
     startOn(1920, 1080);
     EXPECT_EQ(fMain().aboutForm->size(), QSize(350, 675));
     EXPECT_FALSE(fMain().aboutForm->isVisible());
     EXPECT_EQ(fMain().planetForm->Widgets().item("planet widget")->geometry(), QRect(0, 0, 1000, 1000));
+    // No stored position: (0, 0), which lies left of that screen and is
+    // brought onto it.
+    EXPECT_EQ(position(), QPoint(1290, 200));
+    unloadAllForms(false);
+    createFormOnCurrentDisplay();
+    ASSERT_TRUE(fMain().planetForm);
+    EXPECT_EQ(QPoint(fMain().planetForm->Left(), fMain().planetForm->Top()), QPoint(1280, 200));
+}
+
+TEST_F(Placement, NoScreenYetLeavesThePositionAlone) {
+    startOn(1920, 1080, "maximiseFormX= 1900\r\nmaximiseFormY= 1050\r\naspectHidden=1\r\n");
+    form->Move(1900, 1050);
+    fake.screen.resize(0, 0);
+    EXPECT_EQ(position(), QPoint(1900, 1050));
+    EXPECT_EQ(gbl.screenOrientation, "landscape");
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 1.0);
 }
 
 TEST_F(Placement, ResolutionChangeReappliesTheRulesOnTheNextTick) {
@@ -113,12 +152,34 @@ TEST_F(Placement, ResolutionChangeReappliesTheRulesOnTheNextTick) {
 }
 
 TEST_F(Placement, ScreenSignalRunsTheSameCheckAtOnce) {
-    startOn(1920, 1080, "aspectHidden=1\r\n");
+    startOn(1920, 1080, "aspectHidden=1\r\nopacity=80\r\n");
     ASSERT_TRUE(fake.screen.onChange);
     fake.screen.resize(1080, 1920);
     EXPECT_EQ(gbl.screenOrientation, "portrait");
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0);
-    fake.screen.resize(1920, 1080);  // nothing sets it back
+    form->grab();
+    EXPECT_TRUE(form->shape().isEmpty());
+    fake.screen.resize(1920, 1080);  // turned back: shown again
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.8);
+    form->grab();  // paints, as the screen would
+    EXPECT_TRUE(form->shape().contains(gbl.planetWidget->pictureRect().center().toPoint()));
+}
+
+TEST_F(Placement, AnUnhideRequestShowsAPlanetHiddenForTheOrientation) {
+    startOn(1080, 1920, "aspectHidden=1\r\n");
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0);
+    ini::writeValue(settingsPath(), "Software\\Orrelis", "unhide", "true");
+    settingsTimer_Timer();
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 1.0);
+    EXPECT_EQ(setting("unhide"), "");
+}
+
+TEST_F(Placement, TurningBackDoesNotEndAHideForAWhile) {
+    startOn(1920, 1080, "aspectHidden=1\r\n");
+    fake.screen.resize(1080, 1920);
+    gbl.planetWidget->setHidden(true);
+    fake.screen.resize(1920, 1080);
+    EXPECT_TRUE(gbl.planetWidget->Hidden());
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0);
 }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace orrelis {
 namespace {
 
@@ -80,21 +82,28 @@ TEST_F(SettingsFileTest, EveryKeyLandsInItsOwnField) {
     getToolSettingsFile();
     for (const SettingKey& key : settingKeys()) gbl.*key.field = "before";
     readSettingsFile(gbl.settingsSection, gbl.settingsFile);
+    // Every key is read from the file but these: widgetHidden is always "0",
+    // and the request and the preferences window's place are read elsewhere.
+    const std::map<std::string, std::string> notFromTheFile = {
+        {"widgetHidden", "0"}, {"unhide", "before"}, {"formXPos", "before"}, {"formYPos", "before"}};
     for (const SettingKey& key : settingKeys()) {
-        const std::string expected = key.read == KeyRead::AtStart      ? std::string("v-") + key.name
-                                     : key.read == KeyRead::ForcedZero ? "0"
-                                                                       : "before";
+        const auto other = notFromTheFile.find(key.name);
+        const std::string expected = other != notFromTheFile.end() ? other->second : std::string("v-") + key.name;
         EXPECT_EQ(gbl.*key.field, expected) << key.name;
     }
+    EXPECT_EQ(gbl.gaugeSize, "v-gaugeSize");
+    EXPECT_EQ(gbl.firstTimeRun, "v-firstTimeRun");
 }
 
 TEST_F(SettingsFileTest, EmptyValuesTakeDefaultsOthersStayAsWritten) {
-    writeFile("[Software\\Orrelis]\r\ngaugeSize=\r\nopacity=abc\r\nGAUGEFUNCTIONS=0\r\nprefsFont= Arial \r\n");
+    writeFile("[Software\\Orrelis]\r\ngaugeSize=\r\nopacity=abc\r\nGAUGEFUNCTIONS=0\r\nprefsFont= Arial \r\n"
+              "scrollWheelDirection=sideways\r\n");
     getToolSettingsFile();
     readSettingsFile(gbl.settingsSection, gbl.settingsFile);
     validateInputs();
     EXPECT_EQ(gbl.gaugeSize, "25");
-    EXPECT_EQ(gbl.opacity, "abc");
+    EXPECT_EQ(gbl.opacity, "100");  // only the opacity is held to its range
+    EXPECT_EQ(gbl.scrollWheelDirection, "sideways");
     EXPECT_EQ(gbl.gaugeFunctions, "0");
     EXPECT_EQ(gbl.prefsFont, "Arial");
     EXPECT_EQ(gbl.firstTimeRun, "true");

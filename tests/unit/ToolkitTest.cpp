@@ -116,12 +116,46 @@ TEST(Toolkit, FormsAreFramelessTranslucentAndCounted) {
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
         EXPECT_EQ(form.size(), QSize(350, 675));
-        form.setLevel(Form::Level::Below);
-        form.setShowInTaskbar(false);
-        EXPECT_EQ(form.level(), Form::Level::Below);
-        EXPECT_FALSE(form.showInTaskbar());
     }
     EXPECT_EQ(forms().count(), before);
+}
+
+TEST(Toolkit, LevelsAndTaskbarAskTheWindowManagerForTheirStates) {
+    testing::FakePlatform fake;
+    Form form("planet Widget", 350, 675);
+    struct Case {
+        Form::Level level;
+        bool taskbar;
+        bool below, above, skipTaskbar, raised;
+    };
+    const Case table[] = {
+        {Form::Level::Below, true, true, false, false, false},
+        {Form::Level::Above, true, false, true, false, false},
+        {Form::Level::Normal, true, false, false, false, true},
+        {Form::Level::Below, false, true, false, true, false},
+        {Form::Level::Normal, false, false, false, true, true},
+    };
+    for (const Case& c : table) {
+        form.setShowInTaskbar(c.taskbar);
+        fake.windowManager.events.clear();
+        form.setLevel(c.level);
+        EXPECT_EQ(form.level(), c.level);
+        ASSERT_EQ(fake.windowManager.events.size(), c.raised ? 2u : 1u);
+        const auto& hints = fake.windowManager.events[0];
+        EXPECT_EQ(hints.window, &form);
+        EXPECT_EQ(hints.what, "hints");
+        EXPECT_EQ(hints.hints.below, c.below);
+        EXPECT_EQ(hints.hints.above, c.above);
+        EXPECT_EQ(hints.hints.skipTaskbar, c.skipTaskbar);
+        if (c.raised) {
+            EXPECT_EQ(fake.windowManager.events[1].what, "raise");
+        }
+    }
+    fake.windowManager.events.clear();
+    form.show();  // the states go out again when the window is made
+    ASSERT_FALSE(fake.windowManager.events.empty());
+    EXPECT_EQ(fake.windowManager.events.back().what, "hints");
+    EXPECT_TRUE(fake.windowManager.events.back().hints.skipTaskbar);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/GlobalState.h"
+#include "app/modMain.h"
 #include "menu/menuForm.h"
 #include "platform/IniStore.h"
 #include "platform/Toolkit.h"
@@ -6,6 +7,14 @@
 #include "widget/WidgetSettings.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <functional>
+#include <tuple>
 
 namespace orrelis {
 namespace {
@@ -65,27 +74,108 @@ TEST_F(WidgetWindow, UnknownHidingTimeKeepsTheDesignCaption) {
     EXPECT_EQ(menu().mnuHideWidget->text(), "Hide Widget");
 }
 
+// The window-manager requests the planet's form received, in order.
+std::vector<testing::FakeWindowManager::Event> eventsFor(const testing::FakePlatform& fake, const QWidget* form) {
+    std::vector<testing::FakeWindowManager::Event> events;
+    for (const auto& event : fake.windowManager.events)
+        if (event.window == form) events.push_back(event);
+    return events;
+}
+
 TEST_F(WidgetWindow, WindowLevels) {
     startWith("");
-    const std::pair<const char*, toolkit::Form::Level> table[] = {
-        {"0", toolkit::Form::Level::Below}, {"2", toolkit::Form::Level::Above},
-        {"7", toolkit::Form::Level::Above},  // any other value changes nothing
-        {"1", toolkit::Form::Level::Normal}, {"x", toolkit::Form::Level::Below}};
-    for (const auto& [value, level] : table) {
-        gbl.windowLevel = value;
+    struct Case {
+        const char* value;
+        toolkit::Form::Level level;
+        bool below, above, raised;
+    };
+    const Case table[] = {
+        {"0", toolkit::Form::Level::Below, true, false, false},
+        {"2", toolkit::Form::Level::Above, false, true, false},
+        {"7", toolkit::Form::Level::Above, false, true, false},  // any other value changes nothing
+        {"1", toolkit::Form::Level::Normal, false, false, true},
+        {"x", toolkit::Form::Level::Below, true, false, false},
+        {"1", toolkit::Form::Level::Normal, false, false, true},  // raised again each time
+    };
+    for (const Case& c : table) {
+        fake.windowManager.events.clear();
+        gbl.windowLevel = c.value;
         setWindowZordering();
-        EXPECT_EQ(form->level(), level) << value;
+        EXPECT_EQ(form->level(), c.level) << c.value;
+        const auto events = eventsFor(fake, form);
+        if (std::string(c.value) == "7") {
+            EXPECT_TRUE(events.empty());
+            continue;
+        }
+        ASSERT_FALSE(events.empty()) << c.value;
+        EXPECT_EQ(events[0].what, "hints");
+        EXPECT_EQ(events[0].hints.below, c.below) << c.value;
+        EXPECT_EQ(events[0].hints.above, c.above) << c.value;
+        EXPECT_EQ(events.size() == 2 && events[1].what == "raise", c.raised) << c.value;
     }
 }
 
-TEST_F(WidgetWindow, BadFontSizeIsReportedAndKeepsTheSize) {
-    startWith("prefsFontSize=9\r\n");
-    gbl.prefsFontSize = "big";
-    setMainTooltips();
-    ASSERT_FALSE(fake.messageBox.calls.empty());
-    EXPECT_EQ(fake.messageBox.calls.back().text,
-              "Error 13 (Type mismatch) in procedure ChangeToolTipWidgetDefaultSettings of Module Module1");
-    EXPECT_DOUBLE_EQ(toolkit::tooltip().Widget().Font.pointSizeF(), 9);
+TEST_F(WidgetWindow, NormalLevelRaisesAtEveryApplyAndAnEmptyLevelIsNeverBelow) {
+    startWith("");  // no windowLevel: its default "1" comes with the settings
+    const auto events = eventsFor(fake, form);
+    ASSERT_FALSE(events.empty());
+    for (const auto& event : events)
+        if (event.what == "hints") EXPECT_FALSE(event.hints.below);
+    EXPECT_EQ(events.back().what, "raise");
+    fake.windowManager.events.clear();
+    adjustMainControls();  // as the preferences' Save does
+    ASSERT_FALSE(eventsFor(fake, form).empty());
+    EXPECT_EQ(eventsFor(fake, form).back().what, "raise");
+}
+
+TEST_F(WidgetWindow, FontSizeIsReadLenientlyWithoutAMessage) {
+    const std::pair<const char*, double> table[] = {
+        {"11", 11}, {"12pt", 12}, {"big", 8}, {"0", 8}, {"-3", 8}, {"", 8}};
+    for (const auto& [text, size] : table) {
+        writeSettings(std::string("firstTimeRun=false\r\nprefsFontSize=") + text + "\r\n");
+        start();
+        EXPECT_TRUE(fake.messageBox.calls.empty()) << text;
+        EXPECT_DOUBLE_EQ(toolkit::tooltip().Widget().Font.pointSizeF(), size) << text;
+        unloadAllForms(false);
+    }
+}
+
+TEST_F(WidgetWindow, OpacityOutsideTwentyToAHundredTakesItsDefault) {
+    const std::pair<const char*, double> table[] = {
+        {"50", 0.5},  {"20", 0.2}, {"100", 1.0}, {" 75 ", 0.75}, {"abc", 1.0}, {"-1", 1.0},
+        {"0", 1.0},   {"19", 1.0}, {"101", 1.0}, {"50%", 1.0},   {"1e12", 1.0}};
+    for (const auto& [text, opacity] : table) {
+        writeSettings(std::string("firstTimeRun=false\r\nopacity=") + text + "\r\n");
+        start();
+        EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), opacity) << text;
+        unloadAllForms(false);
+    }
+}
+
+TEST_F(WidgetWindow, OtherValuesAreTakenAsTheyAre) {
+    // A gauge size of letters converts to 0, which the planet raises to its
+    // minimum; any taskbar value but "0" shows the button.
+    const std::tuple<const char*, double, bool> table[] = {
+        {"gaugeSize=abc\r\nshowTaskbar=0\r\n", 0.05, false},
+        {"gaugeSize=abc\r\nshowTaskbar=2\r\n", 0.05, true},
+        {"gaugeSize=40\r\nshowTaskbar=no\r\n", 0.4, true},
+        {"gaugeSize=40\r\nshowTaskbar=00\r\n", 0.4, true},
+        {"gaugeSize=40\r\nshowTaskbar=\r\n", 0.4, false},
+    };
+    for (const auto& [lines, zoom, taskbar] : table) {
+        writeSettings(std::string("firstTimeRun=false\r\n") + lines);
+        start();
+        form = fMain().planetForm.get();
+        EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), zoom) << lines;
+        EXPECT_EQ(form->showInTaskbar(), taskbar) << lines;
+        unloadAllForms(false);
+    }
+}
+
+TEST_F(WidgetWindow, HugeStoredPositionIsHeldOnTheScreen) {
+    startWith("maximiseFormX=1e12\r\nmaximiseFormY=-1e12\r\n");
+    EXPECT_EQ(form->Left(), 1920 - 150);
+    EXPECT_EQ(form->Top(), 0);
 }
 
 TEST_F(WidgetWindow, DragMovesByTheAnchorAndSavesWithALeadingBlank) {
@@ -96,8 +186,24 @@ TEST_F(WidgetWindow, DragMovesByTheAnchorAndSavesWithALeadingBlank) {
     EXPECT_EQ(form->Top(), 150);
     fMain().planetForm_MouseUp(1, 0, 170, 130);
     EXPECT_EQ(gbl.maximiseFormX, " 200");
-    EXPECT_NE(QString::fromStdString(setting("maximiseFormY")), "");
+    EXPECT_EQ(gbl.maximiseFormY, " 150");
     EXPECT_EQ(setting("maximiseFormX"), "200");  // the reader strips the blank
+    EXPECT_EQ(setting("maximiseFormY"), "150");
+    QFile file(QString::fromStdString(settingsPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_NE(file.readAll().indexOf("maximiseFormX= 200\r\nmaximiseFormY= 150\r\n"), -1);
+}
+
+TEST_F(WidgetWindow, ADragUpdatesTheProportionalPlace) {
+    startWith("widgetPosition=1\r\nmaximiseFormX= 960\r\nmaximiseFormY= 270\r\n");
+    fMain().planetForm_MouseMove(0, 0, 10, 10);
+    fMain().planetForm_MouseMove(1, 0, -470, 280);  // to (480, 540)
+    fMain().planetForm_MouseUp(1, 0, -470, 280);
+    EXPECT_EQ(gbl.hLocationPercPrefValue, "25");
+    EXPECT_EQ(gbl.vLocationPercPrefValue, "50");
+    fake.screen.resize(1080, 1920);
+    EXPECT_EQ(form->Left(), 270);
+    EXPECT_EQ(form->Top(), 960);
 }
 
 TEST_F(WidgetWindow, LockedWidgetNeitherMovesNorWrites) {
@@ -111,54 +217,129 @@ TEST_F(WidgetWindow, LockedWidgetNeitherMovesNorWrites) {
 }
 
 TEST_F(WidgetWindow, IgnoreMouseStopsDraggingButStillSaves) {
-    startWith("maximiseFormX= -20\r\nmaximiseFormY= 100\r\nignoreMouse=1\r\n");
-    form->Move(-20, 100);
+    startWith("maximiseFormX= 300\r\nmaximiseFormY= 400\r\nignoreMouse=1\r\n");
+    form->Move(-20, 110);  // somewhere the file does not say
     fMain().planetForm_MouseMove(0, 0, 70, 80);
     fMain().planetForm_MouseMove(1, 0, 170, 130);
     fMain().planetForm_MouseUp(1, 0, 170, 130);
     EXPECT_EQ(form->Left(), -20);
-    EXPECT_EQ(gbl.maximiseFormX, "-20");
+    EXPECT_EQ(form->Top(), 110);
+    EXPECT_EQ(setting("maximiseFormX"), "-20");
+    EXPECT_EQ(setting("maximiseFormY"), "110");
 }
 
-TEST_F(WidgetWindow, DoubleClickRunsTheCommandWithLowerCaseTokensReplaced) {
-    fake.environment.values = {{"USERPROFILE", "/home/me"}, {"SYSTEMROOT", "/sys"}};
-    startWith("dblClickCommand=%userprofile%/run.sh %systemroot% %USERPROFILE%\r\nopenFile=/home/me/a.txt\r\n");
-    fMain().planetForm_DblClick();
-    ASSERT_EQ(fake.shell.calls.size(), 1u);
-    EXPECT_EQ(fake.shell.calls[0].verb, "runas");
-    EXPECT_EQ(fake.shell.calls[0].target, "/home/me/run.sh /sys %USERPROFILE%");
-    EXPECT_EQ(fake.shell.calls[0].folder, ORRELIS_SOURCE_DIR);
-    EXPECT_EQ(fake.shell.calls[0].showState, 1);
+struct CommandCase {
+    const char* name;
+    const char* profile;
+    const char* command;
+    std::vector<std::string> words;
+};
+
+class DoubleClickCommand : public WidgetWindow, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(DoubleClickCommand, SplitsFirstThenPutsInTheLowerCaseTokens) {
+    const CommandCase& c = GetParam();
+    fake.environment.values = {{"USERPROFILE", c.profile}, {"SYSTEMROOT", "/sys"}};
+    startWith(std::string("dblClickCommand=") + c.command + "\r\nopenFile=/home/me/a.txt\r\n");
+    fMain().planetForm_DblClick(0);
+    EXPECT_TRUE(fake.shell.calls.empty());
+    ASSERT_EQ(fake.shell.runs.size(), c.words.empty() ? 0u : 1u);
+    if (c.words.empty()) return;
+    EXPECT_EQ(fake.shell.runs[0].words, c.words);
+    EXPECT_EQ(fake.shell.runs[0].folder, ORRELIS_SOURCE_DIR);
 }
 
-TEST_F(WidgetWindow, ShiftOrCtrlBeforeTheDoubleClickOpensTheFile) {
+INSTANTIATE_TEST_SUITE_P(
+    WidgetWindow, DoubleClickCommand,
+    ::testing::Values(
+        CommandCase{"Tokens", "/home/me", "%userprofile%/run.sh %systemroot% %USERPROFILE%",
+                    {"/home/me/run.sh", "/sys", "%USERPROFILE%"}},
+        CommandCase{"ProfileWithASpace", "/home/my self", "%userprofile%/run.sh --in %userprofile%",
+                    {"/home/my self/run.sh", "--in", "/home/my self"}},
+        CommandCase{"ProfileWithAnApostrophe", "/home/o'neil", "%userprofile%/run.sh '%userprofile%/a b'",
+                    {"/home/o'neil/run.sh", "/home/o'neil/a b"}},
+        CommandCase{"QuotedArgumentsStayWhole", "/home/me", "notify-send \"two words\" x",
+                    {"notify-send", "two words", "x"}},
+        CommandCase{"OpenQuoteRunsNothing", "/home/me", "run 'oops", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetWindow, ShiftHeldAtTheDoubleClickOpensTheFile) {
     startWith("dblClickCommand=xterm\r\nopenFile=/home/me/%userprofile%.txt\r\n");
-    for (const auto& [key, shift] : {std::pair{16, 1}, std::pair{17, 2}}) {
+    struct Case {
+        const char* name;
+        int keyBefore, shiftBefore;  // a key-down before the double-click (0: none)
+        int shiftAtClick;
+        bool opensFile;
+    };
+    const Case table[] = {
+        {"plain", 0, 0, 0, false},
+        {"shift held", 0, 0, 1, true},
+        {"shift and ctrl held", 0, 0, 3, true},
+        {"ctrl held", 0, 0, 2, false},
+        {"ctrl pressed earlier, for the wheel", 17, 2, 0, false},
+        {"shift pressed earlier and let go", 16, 1, 0, false},
+        {"shift pressed earlier and still held", 16, 1, 1, true},
+    };
+    for (const Case& c : table) {
         fake.shell.calls.clear();
-        getkeypress(key, shift);
-        EXPECT_TRUE(gbl.shiftKeyDown);
-        fMain().planetForm_DblClick();
-        ASSERT_EQ(fake.shell.calls.size(), 1u);
-        EXPECT_EQ(fake.shell.calls[0].verb, "Open");
-        EXPECT_EQ(fake.shell.calls[0].target, "/home/me/%userprofile%.txt");
-        EXPECT_FALSE(gbl.shiftKeyDown);
+        fake.shell.runs.clear();
+        if (c.keyBefore) getkeypress(c.keyBefore, c.shiftBefore);
+        fMain().planetForm_DblClick(c.shiftAtClick);
+        if (c.opensFile) {
+            ASSERT_EQ(fake.shell.calls.size(), 1u) << c.name;
+            EXPECT_EQ(fake.shell.calls[0].verb, "Open");
+            EXPECT_EQ(fake.shell.calls[0].target, "/home/me/%userprofile%.txt");
+            EXPECT_TRUE(fake.shell.runs.empty()) << c.name;
+        } else {
+            EXPECT_TRUE(fake.shell.calls.empty()) << c.name;
+            ASSERT_EQ(fake.shell.runs.size(), 1u) << c.name;
+            EXPECT_EQ(fake.shell.runs[0].words, std::vector<std::string>{"xterm"});
+        }
+        EXPECT_FALSE(gbl.shiftKeyDown) << c.name;
     }
-    getkeypress(65, 0);
-    EXPECT_FALSE(gbl.shiftKeyDown);
+}
+
+TEST_F(WidgetWindow, TheFormPassesTheModifiersOfTheDoubleClick) {
+    startWith("dblClickCommand=xterm\r\nopenFile=/home/me/a.txt\r\n");
+    for (const auto& [modifiers, opens] : {std::pair{Qt::ShiftModifier, true}, std::pair{Qt::NoModifier, false}}) {
+        fake.shell.calls.clear();
+        fake.shell.runs.clear();
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(70, 70), QPointF(70, 70), Qt::LeftButton,
+                          Qt::LeftButton, modifiers);
+        QApplication::sendEvent(form, &click);
+        EXPECT_EQ(fake.shell.calls.size(), opens ? 1u : 0u);
+        EXPECT_EQ(fake.shell.runs.size(), opens ? 0u : 1u);
+    }
 }
 
 TEST_F(WidgetWindow, EmptyCommandDoesNothingEvenWithShift) {
     startWith("dblClickCommand=   \r\nopenFile=/home/me/a.txt\r\n");
-    gbl.shiftKeyDown = true;
-    fMain().planetForm_DblClick();
+    fMain().planetForm_DblClick(1);
     EXPECT_TRUE(fake.shell.calls.empty());
+    EXPECT_TRUE(fake.shell.runs.empty());
 }
 
-TEST_F(WidgetWindow, F5Reloads) {
-    startWith("gaugeSize=30\r\n");
-    ini::writeValue(settingsPath(), "Software\\Orrelis", "gaugeSize", "45");
-    getkeypress(116, 0);
-    EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.45);
+TEST_F(WidgetWindow, F5AndTheMenuReloadFromTheEventLoop) {
+    const std::pair<const char*, std::function<void()>> table[] = {
+        {"F5", [] {
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+             QApplication::sendEvent(fMain().planetForm.get(), &key);
+         }},
+        {"menu", [] { menuForm::instance().menuRestart->trigger(); }},
+    };
+    for (const auto& [name, reload] : table) {
+        startWith("gaugeSize=30\r\n");
+        ini::writeValue(settingsPath(), "Software\\Orrelis", "gaugeSize", "45");
+        const cwPlanet* before = gbl.planetWidget;
+        reload();
+        // Nothing is deleted under the running handler...
+        EXPECT_EQ(gbl.planetWidget, before) << name;
+        EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.3) << name;
+        // ...the rebuild comes from the loop.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.45) << name;
+        unloadAllForms(false);
+    }
 }
 
 }  // namespace

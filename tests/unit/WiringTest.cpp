@@ -47,11 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
     Hooks, Wiring,
     ::testing::Values(WIRING_CASE(planetPosition, planetPosition), WIRING_CASE(movePlanet, movePlanet),
                       WIRING_CASE(setPlanetHidden, setPlanetHidden),
-                      WIRING_CASE(makePlanetInvisible, makePlanetInvisible),
+                      WIRING_CASE(hidePlanetForOrientation, hidePlanetForOrientation),
                       WIRING_CASE(popUpWidgetMenu, popUpWidgetMenu),
                       WIRING_CASE(applySettingsToMenu, applySettingsToMenu),
                       WIRING_CASE(openPreferences, makeProgramPreferencesAvailable),
-                      WIRING_CASE(preferencesVisible, preferencesVisible), WIRING_CASE(reload, reloadWidget),
+                      WIRING_CASE(preferencesVisible, preferencesVisible), WIRING_CASE(reload, requestReload),
                       WIRING_CASE(closeWidget, Form_Unload)),
     [](const auto& info) { return std::string(info.param.hook); });
 

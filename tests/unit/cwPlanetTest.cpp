@@ -1,7 +1,10 @@
 #include "core/GlobalState.h"
 #include "menu/menuForm.h"
 #include "support/WidgetFixture.h"
+#include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
+
+#include <QImage>
 
 #include <QSignalSpy>
 
@@ -123,6 +126,55 @@ TEST_F(PlanetTest, HidingRestoresOpacityFromTheCurrentSetting) {
     planet->setHidden(false);
     EXPECT_EQ(redraws.count(), 2);
 }
+
+// The opaque box of the planet picture drawn 570 pixels square at (0, 0).
+QRect opaqueBoxOfThePicture() {
+    const QImage picture = QImage(QString(ORRELIS_SOURCE_DIR) + "/resources/images/Orrelis.png")
+                               .scaled(570, 570, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32);
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QRect opaqueBoxOf(const QImage& shot) {
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qAlpha(shot.pixel(x, y)) > 128) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+class PlanetPainting : public testing::WidgetFixture,
+                       public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+
+TEST_P(PlanetPainting, TheFormShowsThePictureAtItsPlaceAndOpacity) {
+    const auto& [opacity, centreAlpha] = GetParam();
+    writeSettings(std::string("firstTimeRun=false\r\ngaugeSize=100\r\nopacity=") + opacity + "\r\n");
+    start();
+    const QImage shot = fMain().planetForm->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // At zoom 1 the picture is drawn 570 pixels square at (15, 27).
+    const QPoint centre(15 + 285, 27 + 285);
+    EXPECT_NEAR(qAlpha(shot.pixel(centre)), centreAlpha, 3);
+    EXPECT_EQ(qAlpha(shot.pixel(14, 27 + 285)), 0);
+    EXPECT_EQ(qAlpha(shot.pixel(15 + 285, 26)), 0);
+    EXPECT_EQ(qAlpha(shot.pixel(15 + 570, 27 + 285)), 0);
+    EXPECT_EQ(qAlpha(shot.pixel(15 + 285, 27 + 570)), 0);
+    if (centreAlpha == 255) {
+        const QRect expected = opaqueBoxOfThePicture().translated(15, 27);
+        const QRect drawn = opaqueBoxOf(shot);
+        EXPECT_LE(std::abs(drawn.left() - expected.left()), 2);
+        EXPECT_LE(std::abs(drawn.top() - expected.top()), 2);
+        EXPECT_LE(std::abs(drawn.right() - expected.right()), 2);
+        EXPECT_LE(std::abs(drawn.bottom() - expected.bottom()), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlanetTest, PlanetPainting,
+                         ::testing::Values(std::pair{"100", 255}, std::pair{"50", 128}),
+                         [](const auto& info) { return std::string("Opacity") + info.param.first; });
 
 }  // namespace
 }  // namespace orrelis
