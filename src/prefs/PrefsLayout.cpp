@@ -267,6 +267,8 @@ void planetPrefs::buildControls() {
     lblGitHub->setText(QString("You can find the code for Orrelis Widget on github, visit by double-clicking "
                                "this link: ") + build::urlProject);
     lblGitHub->setWordWrap(true);
+    lblGitHub->setToolTip("Double Click to visit github");
+    lblGitHub->setForegroundRole(QPalette::Highlight);
     place(lblGitHub, kControl, 1300, kNoteWidth, 700);
 
     // Window
