@@ -145,7 +145,9 @@ std::string_view unquote(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
-// The whole value of the key, or nullopt when the key is missing.
+// The whole value of the key, or nullopt when the key is missing. Stops at
+// the key's first line (the first duplicate wins), so a value near the top
+// of a large file is found without reading the rest.
 std::optional<std::string_view> findValue(std::string_view text, std::string_view section,
                                           std::string_view key) {
     section = trim(section);
@@ -153,11 +155,19 @@ std::optional<std::string_view> findValue(std::string_view text, std::string_vie
     if (section.empty() || key.empty()) {
         return std::nullopt;
     }
-    const Location found = locate(text, section, key);
-    if (found.keys.empty()) {
-        return std::nullopt;
+    bool inSection = false;
+    LineReader reader(text);
+    while (const auto line = reader.next()) {
+        if (line->kind == Kind::Section) {
+            if (inSection) {
+                return std::nullopt;  // only the first of duplicate sections counts
+            }
+            inSection = sameName(line->name, section);
+        } else if (line->kind == Kind::Key && inSection && sameName(line->name, key)) {
+            return unquote(line->value);
+        }
     }
-    return unquote(found.keys.front().value);
+    return std::nullopt;
 }
 
 // ---- Changing the text -----------------------------------------------------
@@ -425,9 +435,43 @@ bool modify(const std::string& file, Edit edit) {
 
 }  // namespace
 
+std::string readText(const std::string& file) {
+    auto state = loadFile(file);
+    return state ? std::move(state->text) : std::string();
+}
+
 std::string readValue(const std::string& file, std::string_view section, std::string_view key) {
-    const auto state = loadFile(file);
-    return state ? lookup(state->text, section, key) : std::string();
+    return lookup(readText(file), section, key);
+}
+
+bool mayHoldKey(const std::string& file, std::string_view key) {
+    if (key.empty()) {
+        return false;
+    }
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    // Chunks overlap by the key's length less one, so a name across two
+    // reads is still seen.
+    const auto blindEqual = [](char a, char b) { return asciiLower(a) == asciiLower(b); };
+    std::string window;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        window.append(buffer, static_cast<std::size_t>(got));
+        if (std::search(window.begin(), window.end(), key.begin(), key.end(), blindEqual) != window.end()) {
+            return true;
+        }
+        window.erase(0, window.size() - std::min(window.size(), key.size() - 1));
+    }
 }
 
 bool writeValue(const std::string& file, std::string_view section, std::string_view key,

@@ -33,9 +33,18 @@ std::string update(std::string_view text, std::string_view section, std::string_
 
 // File operations.
 
+// The file's whole text; "" when it is missing or cannot be read. Reading
+// many keys from one such text (with lookup) reads the file once.
+std::string readText(const std::string& file);
+
 // Reads one value from the file; "" when the file, section or key is missing
 // or the file cannot be read.
 std::string readValue(const std::string& file, std::string_view section, std::string_view key);
+
+// Whether the file's bytes contain `key` in any letter case: a quick test,
+// without the lock, without parsing and without holding the file in memory,
+// that the key may be set. False for a missing or unreadable file.
+bool mayHoldKey(const std::string& file, std::string_view key);
 
 // Sets (or with nullopt deletes) one key. Creates the file when it is
 // missing but never a folder. Holds the advisory lock "<file>.lock" across

@@ -46,8 +46,10 @@ void getToolSettingsFile() {
 void readSettingsFile(const std::string& section, const std::string& file) {
     trapLeave("readSettingsFile", "Module common2", [&] {
         if (!fFExists(file)) return;
+        // One read of the file, every key looked up in that one text.
+        const std::string text = ini::readText(file);
         for (const SettingKey& key : settingKeys()) {
-            if (key.read == KeyRead::AtStart) gbl.*key.field = fGetINISetting(section, key.name, file);
+            if (key.read == KeyRead::AtStart) gbl.*key.field = ini::lookup(text, section, key.name);
             if (key.read == KeyRead::ForcedZero) gbl.*key.field = "0";
         }
     });
@@ -102,7 +104,11 @@ void savestring(const std::string&, const std::string&, const std::string& value
 }
 
 bool takeUnhideRequest() {
-    return ini::takeIfEquals(gbl.settingsFile, gbl.settingsSection, "unhide", "true");
+    // Nearly always there is no request: a scan for the name, without the
+    // lock and without parsing, settles that; only a file that names the
+    // key is taken under the lock.
+    return ini::mayHoldKey(gbl.settingsFile, "unhide") &&
+           ini::takeIfEquals(gbl.settingsFile, gbl.settingsSection, "unhide", "true");
 }
 
 }  // namespace orrelis

@@ -11,7 +11,8 @@ void createFormOnCurrentDisplay();
 void determineScreenDimensions();
 // Applies orientation, fixed positions, orientation hiding and edge rules.
 void mainScreen();
-// Re-reads the screen size and re-applies the rules when it changed.
+// Re-reads the screen size and re-applies the rules when it changed; run by
+// the screen's change signal, or by the rotation timer where there is none.
 void rotationTimer_Timer();
 
 float fTwipsPerPixelX();

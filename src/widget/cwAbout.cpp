@@ -92,6 +92,10 @@ void aboutClickEvent() {
     trapLeave("aboutClickEvent", "Module Module1", [] {
         toolkit::Form* form = fMain().aboutForm.get();
         if (!form || !gbl.aboutWidget) return;
+        // The panel is its picture: once the picture has failed to load
+        // (reported on that first attempt) About does nothing.
+        if (!toolkit::imageList().contains("about")) return;
+        toolkit::imageList().load("about");
         form->setTop(static_cast<int>(gbl.screenHeightPixels / 2.0 - form->height() / 2.0));
         form->setLeft(static_cast<int>(gbl.screenWidthPixels / 2.0 - form->width() / 2.0));
         form->Refresh();
