@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -145,29 +146,46 @@ std::string_view unquote(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
-// The whole value of the key, or nullopt when the key is missing. Stops at
-// the key's first line (the first duplicate wins), so a value near the top
-// of a large file is found without reading the rest.
-std::optional<std::string_view> findValue(std::string_view text, std::string_view section,
-                                          std::string_view key) {
+// The whole values of the keys (nullopt for a missing one) in one pass over
+// the text. Stops once every key has been found (the first duplicate wins),
+// so values near the top of a large file are found without reading on.
+std::vector<std::optional<std::string_view>> findValues(std::string_view text, std::string_view section,
+                                                        std::span<const std::string_view> keys) {
+    std::vector<std::optional<std::string_view>> values(keys.size());
     section = trim(section);
-    key = trim(key);
-    if (section.empty() || key.empty()) {
-        return std::nullopt;
+    std::size_t missing = 0;
+    for (const std::string_view key : keys) {
+        missing += trim(key).empty() ? 0 : 1;
+    }
+    if (section.empty() || missing == 0) {
+        return values;
     }
     bool inSection = false;
     LineReader reader(text);
     while (const auto line = reader.next()) {
         if (line->kind == Kind::Section) {
             if (inSection) {
-                return std::nullopt;  // only the first of duplicate sections counts
+                break;  // only the first of duplicate sections counts
             }
             inSection = sameName(line->name, section);
-        } else if (line->kind == Kind::Key && inSection && sameName(line->name, key)) {
-            return unquote(line->value);
+        } else if (line->kind == Kind::Key && inSection) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (!values[i] && !trim(keys[i]).empty() && sameName(line->name, trim(keys[i]))) {
+                    values[i] = unquote(line->value);
+                    --missing;
+                }
+            }
+            if (missing == 0) {
+                break;
+            }
         }
     }
-    return std::nullopt;
+    return values;
+}
+
+std::optional<std::string_view> findValue(std::string_view text, std::string_view section,
+                                          std::string_view key) {
+    return findValues(text, section, std::span(&key, 1)).front();
 }
 
 // ---- Changing the text -----------------------------------------------------
@@ -237,11 +255,16 @@ std::string appendSection(std::string_view text, std::string_view section, std::
 
 std::string lookup(std::string_view text, std::string_view section, std::string_view key,
                    std::size_t maxChars) {
-    const auto value = findValue(text, section, key);
-    if (!value) {
-        return {};
+    return lookupAll(text, section, std::span(&key, 1), maxChars).front();
+}
+
+std::vector<std::string> lookupAll(std::string_view text, std::string_view section,
+                                   std::span<const std::string_view> keys, std::size_t maxChars) {
+    std::vector<std::string> result;
+    for (const auto& value : findValues(text, section, keys)) {
+        result.emplace_back(value ? value->substr(0, maxChars) : std::string_view());
     }
-    return std::string(value->substr(0, maxChars));
+    return result;
 }
 
 std::string update(std::string_view text, std::string_view section, std::string_view key,
@@ -453,24 +476,33 @@ bool mayHoldKey(const std::string& file, std::string_view key) {
     if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }
-    // Chunks overlap by the key's length less one, so a name across two
-    // reads is still seen.
-    const auto blindEqual = [](char a, char b) { return asciiLower(a) == asciiLower(b); };
-    std::string window;
-    char buffer[65536];
+    // Bytes are compared with bit 5 set, which makes capitals small and
+    // leaves small letters alone: letters then match in any case, and the
+    // few other bytes that fold together only make a false "may".
+    const auto fold = [](char c) { return static_cast<char>(c | 0x20); };
+    std::string name(key);
+    std::transform(name.begin(), name.end(), name.begin(), fold);
+    // Each chunk is searched behind the last key.size() - 1 bytes of the
+    // one before, so a name across two reads is still seen.
+    const std::size_t keep = name.size() - 1;
+    std::vector<char> buffer(keep + 65536);
+    std::size_t carried = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer.data() + carried, buffer.size() - carried);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             return false;
         }
-        window.append(buffer, static_cast<std::size_t>(got));
-        if (std::search(window.begin(), window.end(), key.begin(), key.end(), blindEqual) != window.end()) {
+        char* const fresh = buffer.data() + carried;
+        std::transform(fresh, fresh + got, fresh, fold);
+        const std::string_view window(buffer.data(), carried + static_cast<std::size_t>(got));
+        if (window.find(name) != std::string_view::npos) {
             return true;
         }
-        window.erase(0, window.size() - std::min(window.size(), key.size() - 1));
+        carried = std::min(keep, window.size());
+        std::memmove(buffer.data(), window.data() + window.size() - carried, carried);
     }
 }
 

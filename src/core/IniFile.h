@@ -5,6 +5,7 @@
 // while every write is atomic and serialised between processes.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,12 @@ inline constexpr std::size_t kMaxValueChars = 499;
 std::string lookup(std::string_view text, std::string_view section, std::string_view key,
                    std::size_t maxChars = kMaxValueChars);
 
+// The values of several keys, each as lookup gives it, in one pass over the
+// text (a large file is parsed once, not once per key).
+std::vector<std::string> lookupAll(std::string_view text, std::string_view section,
+                                   std::span<const std::string_view> keys,
+                                   std::size_t maxChars = kMaxValueChars);
+
 // The text after setting `key` to `value`, or after deleting the key when
 // `value` is nullopt. Missing sections are appended at the end, missing keys
 // go after the section's last key. New text gets CR LF line endings;
@@ -34,16 +41,17 @@ std::string update(std::string_view text, std::string_view section, std::string_
 // File operations.
 
 // The file's whole text; "" when it is missing or cannot be read. Reading
-// many keys from one such text (with lookup) reads the file once.
+// many keys from one such text (with lookupAll) reads the file once.
 std::string readText(const std::string& file);
 
 // Reads one value from the file; "" when the file, section or key is missing
 // or the file cannot be read.
 std::string readValue(const std::string& file, std::string_view section, std::string_view key);
 
-// Whether the file's bytes contain `key` in any letter case: a quick test,
-// without the lock, without parsing and without holding the file in memory,
-// that the key may be set. False for a missing or unreadable file.
+// Whether the file's bytes may contain `key` in any letter case: a quick
+// test, without the lock, without parsing and without holding the file in
+// memory, that the key may be set (a few non-letters fold together, so true
+// can be wrong, false never is). False for a missing or unreadable file.
 bool mayHoldKey(const std::string& file, std::string_view key);
 
 // Sets (or with nullopt deletes) one key. Creates the file when it is

@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +48,14 @@ void getToolSettingsFile() {
 void readSettingsFile(const std::string& section, const std::string& file) {
     trapLeave("readSettingsFile", "Module common2", [&] {
         if (!fFExists(file)) return;
-        // One read of the file, every key looked up in that one text.
-        const std::string text = ini::readText(file);
+        // One read of the file and one pass over its text for every key.
+        std::vector<std::string_view> names;
+        for (const SettingKey& key : settingKeys())
+            if (key.read == KeyRead::AtStart) names.emplace_back(key.name);
+        const std::vector<std::string> values = ini::lookupAll(ini::readText(file), section, names);
+        auto value = values.begin();
         for (const SettingKey& key : settingKeys()) {
-            if (key.read == KeyRead::AtStart) gbl.*key.field = ini::lookup(text, section, key.name);
+            if (key.read == KeyRead::AtStart) gbl.*key.field = *value++;
             if (key.read == KeyRead::ForcedZero) gbl.*key.field = "0";
         }
     });
