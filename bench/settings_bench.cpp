@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
             fail("no request expected");
     });
     std::printf("large file: %ld MiB\n", largeMiB);
-    std::printf("large file, start-up read per key:  %10.1f us (one run; a file read per key)\n", largeStartup);
+    std::printf("large file, start-up read per key:  %10.1f us (median of 1; a file read per key)\n", largeStartup);
     std::printf("large file, start-up read once:     %10.1f us (median of 3; what readSettingsFile does, %.1fx faster)\n",
                 largeStartupOnce, largeStartup / largeStartupOnce);
     std::printf("large file, unhide check locked:    %10.1f us (median of 5; lock, read and parse)\n", unhideLocked);
