@@ -111,7 +111,9 @@ if command -v strace >/dev/null; then
     # calls on the X connection, pipes and the like.
     timeout --signal=INT "$seconds" strace -f -qq -y -o "$trace" -e trace=%file,%desc \
         -p "$pid" >/dev/null 2>"$BENCH_SCRATCH/strace.err"
-    if [[ -s $trace ]]; then
+    # An idle process may make no call at all: an empty trace with no
+    # complaint from strace is a count of zero.
+    if [[ -e $trace && ! -s $BENCH_SCRATCH/strace.err ]]; then
         # Every poll-family call that returns ends one sleep: a wake-up.
         wakes=$(grep -cE '(poll|select|epoll_wait|epoll_pwait)\(.*\) += [0-9]+|<\.\.\. (poll|ppoll|select|pselect6|epoll_wait|epoll_pwait) resumed>.* = [0-9]+' "$trace")
         timeouts=$(grep -cE '= 0 \(Timeout\)' "$trace")

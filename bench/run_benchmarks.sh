@@ -181,6 +181,11 @@ done
 bench_log "repaint: $repaints repaints per figure"
 HOME="$home" "$build/bench/repaint_bench" "$repaints" >"$BENCH_SCRATCH/repaint.txt" 2>>"$BENCH_SCRATCH/repaint.err"
 grep '^row' "$BENCH_SCRATCH/repaint.txt" | cut -f2- >>"$table"
+if [[ -n $baseline ]]; then
+    HOME="$home" ORRELIS_BENCH_PROGRAM_FOLDER="$baseline" "$baseline/bench/repaint_bench" "$repaints" \
+        >"$BENCH_SCRATCH/repaint-baseline.txt" 2>>"$BENCH_SCRATCH/repaint.err"
+    grep '^row' "$BENCH_SCRATCH/repaint-baseline.txt" | cut -f2- | sed -E 's/^([^\t]*)\t/\1 (baseline)\t/' >>"$table"
+fi
 HOME="$home" "$build/bench/shape_repaint_bench" "$repaints" >"$BENCH_SCRATCH/shape.txt" 2>>"$BENCH_SCRATCH/shape.err"
 grep '^row' "$BENCH_SCRATCH/shape.txt" | cut -f2- >>"$table"
 

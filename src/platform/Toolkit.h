@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QString>
 #include <QTimer>
@@ -22,9 +23,10 @@ namespace orrelis::toolkit {
 
 // Pictures by key. What the list keeps of a picture is one copy scaled to
 // the device size last asked for, so that repainting at an unchanged zoom is
-// a single blit; the picture is decoded from its file only to make that copy
-// and dropped as soon as the copy exists, so no full-size picture stays in
-// memory. Beside "name.png", a "name@2x.png" (Qt's naming for a device pixel
+// a single blit; the picture is decoded from its file only to make copies,
+// and dropped once the copies stop changing (kDropDecodedMs after the last
+// one: the steps of a Ctrl + wheel resize then scale without reading the
+// file again), so no full-size picture stays in memory. Beside "name.png", a "name@2x.png" (Qt's naming for a device pixel
 // ratio of 2) is used for copies larger than the picture itself, so that a
 // screen with a device pixel ratio above 1 gets crisp pixels at every zoom.
 class ImageList {
@@ -43,9 +45,13 @@ public:
     bool contains(const std::string& key) const;
     // The picture's own size (of "name.png"); empty when it cannot be read.
     QSize size(const std::string& key);
-    // Whether the picture is held decoded (between reading it and making its
-    // first scaled copy).
+    // Whether the picture is held decoded (from reading it until the copies
+    // stop changing).
     bool holdsDecoded(const std::string& key) const;
+    // Drops every decoded picture now (the list does it kDropDecodedMs after
+    // the last scaled copy).
+    void dropDecoded();
+    static constexpr int kDropDecodedMs = 2000;
 
     struct Scaled {
         QImage image;   // device pixels
@@ -61,15 +67,18 @@ private:
         std::string path;
         std::string doublePath;  // "name@2x.png", empty when there is none
         QSize size;              // of the picture at `path`, once known
-        QImage decoded;          // the picture at `path`, until the first copy exists
+        QImage decoded;          // the file last read, until dropped
+        bool decodedDouble = false;  // ... and whether it is the @2x one
         QSize scaledFor;
         Scaled scaled;
     };
     static QSize ownSize(Entry& entry);
-    // The decoded picture to scale for `deviceSize`; the one held since
-    // loading is handed over (and so dropped with the scaled copy's making).
+    // The decoded picture to scale for `deviceSize`, read when it is not
+    // held already.
     static QImage source(Entry& entry, QSize deviceSize);
+    void dropDecodedLater();
     std::map<std::string, Entry> entries_;
+    QPointer<QTimer> dropTimer_;
 };
 
 ImageList& imageList();

@@ -5,6 +5,7 @@
 #include "core/ErrorTrap.h"
 
 #include <QBitmap>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -68,6 +69,7 @@ void ImageList::load(const std::string& key) {
     Entry& entry = it->second;
     if (!entry.decoded.isNull() || !entry.scaled.image.isNull()) return;
     entry.decoded = decode(entry.path);
+    entry.decodedDouble = false;
     if (entry.decoded.isNull()) {
         const std::string path = entry.path;
         entries_.erase(it);
@@ -94,14 +96,15 @@ QSize ImageList::size(const std::string& key) {
 }
 
 QImage ImageList::source(Entry& entry, QSize deviceSize) {
-    QImage picture = std::exchange(entry.decoded, QImage());
     const QSize own = ownSize(entry);
     const bool larger = deviceSize.width() > own.width() || deviceSize.height() > own.height();
-    if (larger && !entry.doublePath.empty()) {
-        QImage doubled = decode(entry.doublePath);
-        if (!doubled.isNull()) return doubled;
+    const bool useDouble = larger && !entry.doublePath.empty();
+    if (entry.decoded.isNull() || entry.decodedDouble != useDouble) {
+        entry.decoded = decode(useDouble ? entry.doublePath : entry.path);
+        entry.decodedDouble = useDouble;
+        if (entry.decoded.isNull() && useDouble) return source(entry, own);  // fall back on the picture itself
     }
-    return picture.isNull() ? decode(entry.path) : picture;
+    return entry.decoded;
 }
 
 const ImageList::Scaled* ImageList::scaled(const std::string& key, QSize deviceSize) {
@@ -116,8 +119,27 @@ const ImageList::Scaled* ImageList::scaled(const std::string& key, QSize deviceS
                                  : picture.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         entry.scaled.shape = opaqueShape(entry.scaled.image);
         entry.scaledFor = deviceSize;
+        dropDecodedLater();
     }
     return &entry.scaled;
+}
+
+void ImageList::dropDecoded() {
+    for (auto& [key, entry] : entries_) {
+        entry.decoded = QImage();
+        entry.decodedDouble = false;
+    }
+}
+
+void ImageList::dropDecodedLater() {
+    if (!dropTimer_) {
+        if (!QCoreApplication::instance()) return dropDecoded();
+        dropTimer_ = new QTimer(QCoreApplication::instance());
+        dropTimer_->setSingleShot(true);
+        dropTimer_->setInterval(kDropDecodedMs);
+        QObject::connect(dropTimer_, &QTimer::timeout, [this] { dropDecoded(); });
+    }
+    dropTimer_->start();
 }
 
 // ------------------------------------------------------------- PaintContext

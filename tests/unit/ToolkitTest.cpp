@@ -3,6 +3,7 @@
 #include "support/FakePlatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
@@ -93,16 +94,27 @@ TEST(Toolkit, UnreadablePictureRaisesNamingItsPathAndIsNotListed) {
     }
 }
 
-TEST(Toolkit, DecodedPictureIsDroppedOnceItsCopyExists) {
-    imageList().add("planet", kPlanet);
-    EXPECT_TRUE(imageList().holdsDecoded("planet"));
-    ASSERT_NE(imageList().scaled("planet", QSize(143, 143)), nullptr);
-    EXPECT_FALSE(imageList().holdsDecoded("planet"));
-    // Another size reads the file again.
-    const ImageList::Scaled* other = imageList().scaled("planet", QSize(300, 300));
+TEST(Toolkit, DecodedPictureIsDroppedOnceTheCopiesStopChanging) {
+    PictureFolder folder;
+    const std::string path = folder.put("picture.png", 100, Qt::red);
+    imageList().add("picture", path);
+    EXPECT_TRUE(imageList().holdsDecoded("picture"));
+    ASSERT_NE(imageList().scaled("picture", QSize(40, 40)), nullptr);
+    // While the zoom changes, new sizes come from the picture held: the file
+    // is not read again.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    const ImageList::Scaled* other = imageList().scaled("picture", QSize(60, 60));
     ASSERT_NE(other, nullptr);
-    EXPECT_EQ(other->image.size(), QSize(300, 300));
-    EXPECT_FALSE(imageList().holdsDecoded("planet"));
+    EXPECT_EQ(other->image.size(), QSize(60, 60));
+    EXPECT_TRUE(imageList().holdsDecoded("picture"));
+
+    QElapsedTimer clock;
+    clock.start();
+    while (imageList().holdsDecoded("picture") && clock.elapsed() < 5 * ImageList::kDropDecodedMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(imageList().holdsDecoded("picture")) << "still held after " << clock.elapsed() << " ms";
+    EXPECT_NE(imageList().scaled("picture", QSize(60, 60)), nullptr);  // the copy stays
+    EXPECT_EQ(imageList().scaled("picture", QSize(70, 70)), nullptr);  // a new size needs the file
 }
 
 TEST(Toolkit, DoubleSizeFileServesCopiesLargerThanThePicture) {
