@@ -53,10 +53,23 @@ read -r pss_anon pss rss < <(awk '/^Pss_Anon:/ { a = $2 } /^Pss:/ { p = $2 } /^R
 
 # utime + stime of the whole process, in clock ticks.
 cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat"; }
-# Time on the processor of every thread, in nanoseconds (finer than ticks).
-# (awk's numbers are doubles: exact to 2^53 ns, 104 days; printf "%d" would
-# stop at 2^31 in mawk, 2.1 s.)
-cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'; }
+# Time on the processor of every thread, in nanoseconds (finer than ticks):
+# "tid ns" lines. Numbers stay as text; awk's doubles hold them exactly up to
+# 2^53 ns (104 days), where mawk's printf "%d" stops at 2^31 (2.1 s).
+cpu_ns() {
+    local stat tid
+    for stat in /proc/"$pid"/task/*/schedstat; do
+        tid=${stat%/schedstat}
+        tid=${tid##*/}
+        awk -v t="$tid" '{ print t, $1 }' "$stat" 2>/dev/null
+    done
+}
+# Growth of the threads alive at the end (a thread that ended in between is
+# gone with its time, which must not count as negative).
+cpu_ns_growth() {
+    awk 'FNR == NR { before[$1] = $2; next } { s += $2 - ($1 in before ? before[$1] : 0) }
+        END { printf "%.0f\n", s }' "$1" "$2"
+}
 # Voluntary and involuntary context switches of every thread: "tid vol invol".
 switches() {
     local status tid
@@ -74,7 +87,7 @@ thread_names=$(cat /proc/"$pid"/task/*/comm 2>/dev/null | tr '\n' ',' | sed 's/,
 ticks_per_s=$(getconf CLK_TCK)
 
 t0=$(date +%s.%N)
-ticks0=$(cpu_ticks); ns0=$(cpu_ns); switches >"$BENCH_SCRATCH/switches0"; read -r mvol0 minvol0 < <(main_switches)
+ticks0=$(cpu_ticks); cpu_ns >"$BENCH_SCRATCH/ns0"; switches >"$BENCH_SCRATCH/switches0"; read -r mvol0 minvol0 < <(main_switches)
 state0=$(file_state); listing0=$(ls -A "$config/Orrelis")
 changes=0; last=$state0
 for _ in $(seq 1 "$seconds"); do
@@ -84,7 +97,7 @@ for _ in $(seq 1 "$seconds"); do
     last=$now
 done
 t1=$(date +%s.%N)
-ticks1=$(cpu_ticks); ns1=$(cpu_ns); switches >"$BENCH_SCRATCH/switches1"; read -r mvol1 minvol1 < <(main_switches)
+ticks1=$(cpu_ticks); cpu_ns >"$BENCH_SCRATCH/ns1"; ns=$(cpu_ns_growth "$BENCH_SCRATCH/ns0" "$BENCH_SCRATCH/ns1"); switches >"$BENCH_SCRATCH/switches1"; read -r mvol1 minvol1 < <(main_switches)
 # Per thread: growth over the window (a thread that started meanwhile counts
 # from 0; one that ended is gone with its counts, and is reported).
 read -r vol invol ended started < <(awk '
@@ -99,7 +112,7 @@ elapsed=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
 row "memory 10 s after the window appeared" "Pss_Anon $(awk -v k="$pss_anon" 'BEGIN { printf "%.1f MiB", k / 1024 }')" "Pss $(awk -v k="$pss" 'BEGIN { printf "%.1f MiB", k / 1024 }'), Rss $(awk -v k="$rss" 'BEGIN { printf "%.1f MiB", k / 1024 }') (smaps_rollup)"
 row "sampled window" "$elapsed s" "orrelis pid $pid, $threads threads ($thread_names), after 10 s of settling"
 row "CPU time (utime+stime, ticks)" "$(awk -v d=$((ticks1 - ticks0)) -v hz="$ticks_per_s" -v s="$elapsed" 'BEGIN { printf "%.0f ms per minute", d * 1000 / hz * 60 / s }')" "$((ticks1 - ticks0)) ticks of 1/$ticks_per_s s"
-row "CPU time (schedstat, all threads)" "$(awk -v d=$((ns1 - ns0)) -v s="$elapsed" 'BEGIN { printf "%.2f ms per minute", d / 1e6 * 60 / s }')" "$(awk -v d=$((ns1 - ns0)) -v s="$elapsed" 'BEGIN { printf "%.3f%% of one core", d / 1e9 / s * 100 }')"
+row "CPU time (schedstat, all threads)" "$(awk -v d="$ns" -v s="$elapsed" 'BEGIN { printf "%.2f ms per minute", d / 1e6 * 60 / s }')" "$(awk -v d="$ns" -v s="$elapsed" 'BEGIN { printf "%.3f%% of one core", d / 1e9 / s * 100 }') (threads alive at the end)"
 row "context switches, all threads" "$(per_min $((vol + invol))) per minute" "voluntary $vol, involuntary $invol in the window; threads ended $ended, started $started (an ended thread's switches are not counted)"
 row "context switches, main thread" "$(per_min $((mvol1 - mvol0 + minvol1 - minvol0))) per minute" "voluntary $((mvol1 - mvol0)), involuntary $((minvol1 - minvol0))"
 row "settings file changes while idle" "$changes" "inode/mtime/ctime/size sampled every second; files: $(echo $listing1 | tr '\n' ' ')$([[ $listing0 != "$listing1" ]] && echo " (was: $(echo $listing0))")"
