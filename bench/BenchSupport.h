@@ -5,6 +5,7 @@
 // folder (and, if asked, a message loop that returns at once), and a watch
 // on the paint events a window receives.
 
+#include "app/Wiring.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -247,6 +248,7 @@ protected:
 inline void setUpLikeTheProgram() {
     QApplication::setApplicationName("Orrelis");
     QApplication::setQuitOnLastWindowClosed(false);
+    orrelis::connectHooks();
 }
 
 enum class MessageLoop { Real, ReturnsAtOnce };
@@ -262,6 +264,7 @@ public:
     void exitProcess(int code) override { real_.exitProcess(code); }
     int runMessageLoop() override { return loop_ == MessageLoop::Real ? real_.runMessageLoop() : 0; }
     std::string programFolder() const override { return folder_; }
+    std::string executablePath() const override { return real_.executablePath(); }
 
 private:
     orrelis::ProcessService& real_;

@@ -8,7 +8,7 @@
 
 #include "FirstFrameProbe.h"
 
-#include "core/modMain.h"
+#include "app/modMain.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>

@@ -16,8 +16,8 @@
 
 #include "BenchSupport.h"
 
+#include "app/modMain.h"
 #include "core/GlobalState.h"
-#include "core/modMain.h"
 #include "platform/Toolkit.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"

@@ -12,6 +12,7 @@
 
 #include "core/IniFile.h"
 #include "core/SettingsKeys.h"
+#include "platform/IniStore.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,13 +8,13 @@
 
 #include "BenchSupport.h"
 
+#include "app/modMain.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "core/frmTimer.h"
-#include "core/modMain.h"
 #include "placement/Hiding.h"
 #include "placement/ScreenGeometry.h"
+#include "placement/frmTimer.h"
 #include "platform/Platform.h"
+#include "platform/SettingsFile.h"
 #include "platform/Toolkit.h"
 #include "prefs/planetPrefs.h"
 #include "widget/WidgetSettings.h"

@@ -7,7 +7,8 @@ packages="cmake g++ make pkg-config qt6-base-dev libcanberra-dev libx11-dev libx
 fp-utils fonts-dejavu-core xdg-utils"
 if [ "${1:-}" = "--test" ]; then
     packages="$packages googletest libgtest-dev libgmock-dev xvfb openbox picom xdotool x11-utils
-x11-xserver-utils imagemagick python3 xserver-xorg-core xserver-xorg-video-dummy"
+x11-xserver-utils imagemagick python3 xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
+desktop-file-utils appstream"
 fi
 
 missing=""

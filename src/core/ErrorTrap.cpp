@@ -1,6 +1,6 @@
 #include "core/ErrorTrap.h"
 
-#include "platform/Platform.h"
+#include "core/Hooks.h"
 
 #include <map>
 
@@ -54,8 +54,7 @@ void reportCurrentException(const char* procedure, const char* module) {
         description = e.what();
     } catch (...) {
     }
-    platform().messageBox().show(kAppTitle, errorMessageText(number, description, procedure, module),
-                                 MsgButtons::Ok, MsgIcon::None);
+    hooks().showMessage(kAppTitle, errorMessageText(number, description, procedure, module));
 }
 
 }  // namespace orrelis

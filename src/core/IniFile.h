@@ -1,8 +1,9 @@
 #pragma once
-// The settings engine: reads and writes single keys of an INI file with the
-// rules of the classic profile functions (case-blind names, first duplicate
-// wins, quotes stripped on reading, every other line kept byte for byte),
-// while every write is atomic and serialised between processes.
+// The INI text engine: reads and changes keys in the text of an INI file with
+// the rules of the classic profile functions (case-blind names, first
+// duplicate wins, quotes stripped on reading, every other line kept byte for
+// byte). It never touches the disk: platform/IniStore reads and writes the
+// file itself, atomically and serialised between processes.
 
 #include <optional>
 #include <span>
@@ -14,8 +15,6 @@ namespace orrelis::ini {
 
 // Longest value a read returns (the classic 500-character buffer less its NUL).
 inline constexpr std::size_t kMaxValueChars = 499;
-
-// Pure text operations; they never touch the disk.
 
 // Value of `key` in `section` of the INI text, or "" when absent.
 // The result is cut to `maxChars` characters.
@@ -38,46 +37,14 @@ std::vector<std::string> lookupAll(std::string_view text, std::string_view secti
 std::string update(std::string_view text, std::string_view section, std::string_view key,
                    const std::optional<std::string>& value);
 
-// File operations.
+// The whole value of the key with its quotes stripped (not cut), or nullopt
+// when the section or key is missing or a name is empty.
+std::optional<std::string_view> findValue(std::string_view text, std::string_view section,
+                                          std::string_view key);
 
-// The file's whole text; "" when it is missing or cannot be read. Reading
-// many keys from one such text (with lookupAll) reads the file once.
-std::string readText(const std::string& file);
-
-// Reads one value from the file; "" when the file, section or key is missing
-// or the file cannot be read.
-std::string readValue(const std::string& file, std::string_view section, std::string_view key);
-
-// Whether the file's bytes may contain `key` in any letter case: a quick
-// test, without the lock, without parsing and without holding the file in
-// memory, that the key may be set (a few non-letters fold together, so true
-// can be wrong, false never is). False for a missing or unreadable file.
-bool mayHoldKey(const std::string& file, std::string_view key);
-
-// Sets (or with nullopt deletes) one key. Creates the file when it is
-// missing but never a folder. Holds the advisory lock "<file>.lock" across
-// the read-modify-write and replaces the file atomically (temporary file in
-// the same folder, flushed, renamed; a symlink stays a link and points to the
-// new content; the file's mode is kept). Returns false, leaving the file
-// untouched, when anything fails or `update` would refuse the change.
-bool writeValue(const std::string& file, std::string_view section, std::string_view key,
-                const std::optional<std::string>& value);
-
-// One key and its new value (nullopt deletes the key).
-struct Entry {
-    std::string key;
-    std::optional<std::string> value;
-};
-
-// Several keys in one read-modify-write: one lock, one atomic replace. The
-// file ends exactly as the same single writes in the same order would leave
-// it; an entry that a single write would refuse is skipped.
-bool writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries);
-
-// Under the same lock: when the key holds exactly `expected`, deletes it and
-// returns true; otherwise leaves the file alone and returns false. Two
-// processes can therefore never both take the same request.
-bool takeIfEquals(const std::string& file, std::string_view section, std::string_view key,
-                  std::string_view expected);
+// False for a change that `update` refuses: names that could not be read
+// back (empty, '=' or a leading ';' or '[' in a key, ']' in a section) and
+// line breaks or NULs anywhere.
+bool writableEntry(std::string_view section, std::string_view key, const std::optional<std::string>& value);
 
 }  // namespace orrelis::ini

@@ -1,7 +1,6 @@
 #include "core/SettingsKeys.h"
 
 #include <array>
-#include <strings.h>
 
 namespace orrelis {
 namespace {
@@ -56,11 +55,5 @@ const std::array kKeys = {
 }  // namespace
 
 std::span<const SettingKey> settingKeys() { return kKeys; }
-
-const SettingKey* findSettingKey(const std::string& name) {
-    for (const SettingKey& key : kKeys)
-        if (strcasecmp(key.name, name.c_str()) == 0) return &key;
-    return nullptr;
-}
 
 }  // namespace orrelis

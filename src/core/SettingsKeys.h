@@ -23,7 +23,4 @@ struct SettingKey {
 
 std::span<const SettingKey> settingKeys();
 
-// The key of that name (matched without regard to case), or nullptr.
-const SettingKey* findSettingKey(const std::string& name);
-
 }  // namespace orrelis

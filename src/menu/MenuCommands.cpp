@@ -3,14 +3,13 @@
 #include "BuildConfig.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "core/modMain.h"
+#include "core/Hooks.h"
 #include "menu/helpForm.h"
 #include "menu/menuForm.h"
 #include "placement/Hiding.h"
 #include "platform/FileUtils.h"
 #include "platform/Platform.h"
-#include "prefs/planetPrefs.h"
+#include "platform/SettingsFile.h"
 #include "widget/cwAbout.h"
 #include "widget/cwPlanet.h"
 
@@ -55,7 +54,7 @@ void mnuAbout_Click() {
 
 void mnuProgramPreferences_Click() {
     ResumeNextTrap trap("mnuProgramPreferences_Click", kMenuForm);
-    trap.step([] { makeProgramPreferencesAvailable(); });
+    trap.step([] { hooks().openPreferences(); });
 }
 
 void mnuCoffee_Click() { mnuCoffee_ClickEvent(); }
@@ -106,20 +105,23 @@ void mnuFacebook_Click() {
     });
 }
 
+bool openHelpFile(const QWidget* owner) {
+    const std::string folder = programFolder();
+    const std::string chm = folder + "/help/Help.chm";
+    if (!fFExists(chm)) return false;
+    ShellService& shell = platform().shell();
+    // Without a viewer for compiled help the same pages open in the browser.
+    if (shell.execute(owner, "Open", chm, "", folder, kSwShowNormal) <= kShellOk) {
+        const std::string html = folder + "/help/index.html";
+        if (fFExists(html)) shell.execute(owner, "Open", html, "", folder, kSwShowNormal);
+    }
+    return true;
+}
+
 void mnuHelpHTM_Click() {
     trapLeave("mnuHelpHTM_Click", kMenuForm, [] {
-        const std::string folder = programFolder();
-        const std::string chm = folder + "/help/Help.chm";
-        if (!fFExists(chm)) {
+        if (!openHelpFile(&menuForm::instance()))
             say("The help file - planet.html.html- is missing from the help folder.");
-            return;
-        }
-        ShellService& shell = platform().shell();
-        // Without a viewer for compiled help the same pages open in the browser.
-        if (shell.execute(&menuForm::instance(), "Open", chm, "", folder, kSwShowNormal) <= kShellOk) {
-            const std::string html = folder + "/help/index.html";
-            if (fFExists(html)) shell.execute(&menuForm::instance(), "Open", html, "", folder, kSwShowNormal);
-        }
     });
 }
 
@@ -163,7 +165,7 @@ void mnuHelpSplash_Click() {
 }
 
 void menuRestart_Click() {
-    trapLeave("menuRestart_Click", kMenuForm, [] { reloadWidget(); });
+    trapLeave("menuRestart_Click", kMenuForm, [] { hooks().reload(); });
 }
 
 void mnuSwitchOff_Click() {
@@ -196,7 +198,7 @@ void mnuLockWidget_Click() {
 void mnuHideWidget_Click() { hideWidgetForAWhile(); }
 
 void mnuQuit_Click() {
-    trapLeave("mnuQuit_Click", kMenuForm, [] { Form_Unload(); });
+    trapLeave("mnuQuit_Click", kMenuForm, [] { hooks().closeWidget(); });
 }
 
 }  // namespace orrelis

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QWidget;
+
 namespace orrelis {
 
 void mnuAbout_Click();
@@ -26,6 +28,10 @@ void mnuQuit_Click();
 
 void mnuCoffee_ClickEvent();
 void mnuSupport_ClickEvent();
+
+// Opens the compiled help, or the HTML pages when nothing opens it; false
+// when the help file is missing.
+bool openHelpFile(const QWidget* owner);
 
 // Plays resources/sounds/<file> when sounds are on and the file is there.
 void playMenuSound(const std::string& file);

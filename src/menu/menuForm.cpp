@@ -1,5 +1,6 @@
 #include "menu/menuForm.h"
 
+#include "core/GlobalState.h"
 #include "menu/MenuCommands.h"
 
 #include <QCursor>
@@ -89,6 +90,22 @@ QAction* menuForm::blank(QMenu* menu, const char* name) {
 
 void popUpWidgetMenu() {
     menuForm::instance().mnuMainMenu->popup(QCursor::pos());
+}
+
+void applySettingsToMenu() {
+    menuForm& menu = menuForm::instance();
+    const bool functionsOn = gbl.gaugeFunctions == "1";
+    menu.mnuSwitchOff->setChecked(!functionsOn);
+    menu.mnuTurnFunctionsOn->setChecked(functionsOn);
+    if (gbl.debug == "1" && !gbl.defaultEditor.empty()) {
+        menu.mnuEditWidget->setText(QString::fromStdString("Edit Widget using " + gbl.defaultEditor));
+        menu.mnuEditWidget->setVisible(true);
+    } else {
+        menu.mnuEditWidget->setVisible(false);
+    }
+    menu.mnuLockWidget->setChecked(gbl.preventDragging != "0");
+    if (gbl.minutesToHide > 0)
+        menu.mnuHideWidget->setText(QString("Hide Widget for %1 min.").arg(gbl.minutesToHide));
 }
 
 }  // namespace orrelis

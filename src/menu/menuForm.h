@@ -35,4 +35,8 @@ void releaseMenuForm();
 // Opens the widget menu at the mouse pointer.
 void popUpWidgetMenu();
 
+// Shows the settings in the menu (part of adjustMainControls): the functions
+// switch, the editor item, the lock, the hiding time.
+void applySettingsToMenu();
+
 }  // namespace orrelis

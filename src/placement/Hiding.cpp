@@ -2,10 +2,9 @@
 
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "core/frmTimer.h"
-#include "core/modMain.h"
-#include "widget/cwPlanet.h"
+#include "core/Hooks.h"
+#include "placement/frmTimer.h"
+#include "platform/SettingsFile.h"
 
 #include <array>
 
@@ -29,7 +28,7 @@ void setHidingTime() {
 
 void hideWidgetForAWhile() {
     trapLeave("mnuHideWidget_Click", "Form menuForm", [] {
-        if (gbl.planetWidget) gbl.planetWidget->setHidden(true);
+        hooks().setPlanetHidden(true);
         if (!timers().revealWidgetTimer.isActive()) timers().revealWidgetTimer.start();
         writeWidgetHidden("1");
     });
@@ -41,7 +40,7 @@ void revealWidgetTimer_Timer() {
     trap.step([] {
         if (gbl.revealTickCount < gbl.minutesToHide * 12) return;
         gbl.revealTickCount = 0;
-        if (gbl.planetWidget) gbl.planetWidget->setHidden(false);
+        hooks().setPlanetHidden(false);
         timers().revealWidgetTimer.stop();
         writeWidgetHidden("0");
     });
@@ -51,7 +50,7 @@ void handleUnhideMode(const std::string& commandLine) {
     ResumeNextTrap trap("handleUnhideMode", kModule);
     if (commandLine != "unhide") return;
     trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
-    trap.step([] { Form_Unload(); });
+    trap.step([] { hooks().closeWidget(); });
 }
 
 }  // namespace orrelis

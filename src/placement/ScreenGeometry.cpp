@@ -3,54 +3,35 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "core/Hooks.h"
+#include "placement/PlacementRules.h"
 #include "platform/Platform.h"
-#include "platform/Toolkit.h"
-#include "widget/cfMain.h"
-#include "widget/cwPlanet.h"
 
 namespace orrelis {
 namespace {
 
 constexpr const char* kModule = "Module Module1";
 
-// Orientation hiding makes the planet fully transparent; the redraw shows it.
-void makePlanetInvisible() {
-    if (!gbl.planetWidget) return;
-    gbl.planetWidget->setOpacity(0);
-    gbl.planetWidget->Widget().Refresh();
-}
-
-// The number at the start of an offset setting (text without one is 0).
-int offsetValue(const std::string& text) { return static_cast<int>(val(text)); }
-
-void placeAtPercentages(toolkit::Form& form) {
-    if (gbl.hLocationPercPrefValue.empty() || gbl.vLocationPercPrefValue.empty()) return;
-    form.Move(qRound(val(gbl.hLocationPercPrefValue) * gbl.screenWidthPixels / 100.0),
-              qRound(val(gbl.vLocationPercPrefValue) * gbl.screenHeightPixels / 100.0));
-}
-
-void storePercentages(const toolkit::Form& form) {
-    if (gbl.screenWidthPixels <= 0 || gbl.screenHeightPixels <= 0) return;
-    gbl.hLocationPercPrefValue = cstr(form.Left() * 100.0 / gbl.screenWidthPixels);
-    gbl.vLocationPercPrefValue = cstr(form.Top() * 100.0 / gbl.screenHeightPixels);
-}
-
-void keepOnScreen(toolkit::Form& form) {
-    if (form.Left() < 0) form.setLeft(10);
-    if (form.Top() < 0) form.setTop(0);
-    if (form.Left() > gbl.screenWidthPixels - 50) form.setLeft(gbl.screenWidthPixels - 150);
-    if (form.Top() > gbl.screenHeightPixels - 50) form.setTop(gbl.screenHeightPixels - 150);
+PlacementInput placementInput(WindowPosition window) {
+    PlacementInput in;
+    in.screenWidthPixels = gbl.screenWidthPixels;
+    in.screenHeightPixels = gbl.screenHeightPixels;
+    in.screenOrientation = gbl.screenOrientation;
+    in.window = window;
+    in.widgetPosition = gbl.widgetPosition;
+    in.widgetLandscape = gbl.widgetLandscape;
+    in.widgetPortrait = gbl.widgetPortrait;
+    in.landscapeHoffset = gbl.landscapeHoffset;
+    in.landscapeYoffset = gbl.landscapeYoffset;
+    in.portraitHoffset = gbl.portraitHoffset;
+    in.portraitYoffset = gbl.portraitYoffset;
+    in.aspectHidden = gbl.aspectHidden;
+    in.hLocationPercPrefValue = gbl.hLocationPercPrefValue;
+    in.vLocationPercPrefValue = gbl.vLocationPercPrefValue;
+    return in;
 }
 
 }  // namespace
-
-void createFormOnCurrentDisplay() {
-    ResumeNextTrap trap("createFormOnCurrentDisplay", kModule);
-    int left = 0, top = 0;
-    trap.step([&] { left = platform().screen().displayLeft(); });
-    trap.step([&] { top = platform().screen().displayTop(); });
-    trap.step([&] { fMain().InitAndShowAsFreeForm(left, top, 1000, 1000, "planet Widget"); });
-}
 
 float fTwipsPerPixelX() {
     const int dpi = platform().screen().logicalDpiX();
@@ -79,26 +60,15 @@ void determineScreenDimensions() {
 
 void mainScreen() {
     trapLeave("mainScreen", kModule, [] {
-        toolkit::Form* form = fMain().planetForm.get();
-        if (!form) return;
-        const std::string previous = gbl.screenOrientation;
-        gbl.screenOrientation =
-            gbl.screenWidthPixels > gbl.screenHeightPixels ? "landscape" : "portrait";
-        const bool proportional = gbl.widgetPosition == "1";
-        if (proportional && !previous.empty() && previous != gbl.screenOrientation)
-            placeAtPercentages(*form);
-
-        if (gbl.screenOrientation == "landscape") {
-            if (gbl.widgetLandscape == "1" && !gbl.landscapeHoffset.empty())
-                form->Move(offsetValue(gbl.landscapeHoffset), offsetValue(gbl.landscapeYoffset));
-            if (gbl.aspectHidden == "2") makePlanetInvisible();
-        } else {
-            if (gbl.widgetPortrait == "1")
-                form->Move(offsetValue(gbl.portraitHoffset), offsetValue(gbl.portraitYoffset));
-            if (gbl.aspectHidden == "1") makePlanetInvisible();
-        }
-        keepOnScreen(*form);
-        if (proportional) storePercentages(*form);
+        const std::optional<WindowPosition> window = hooks().planetPosition();
+        if (!window) return;
+        const PlacementResult placed = placementRules(placementInput(*window));
+        gbl.screenOrientation = placed.screenOrientation;
+        gbl.hLocationPercPrefValue = placed.hLocationPercPrefValue;
+        gbl.vLocationPercPrefValue = placed.vLocationPercPrefValue;
+        if (placed.hide) hooks().makePlanetInvisible();
+        if (placed.window.left != window->left || placed.window.top != window->top)
+            hooks().movePlanet(placed.window);
     });
 }
 

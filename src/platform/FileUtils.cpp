@@ -82,6 +82,12 @@ std::optional<QString> readWholeTextFile(const std::string& path) {
     return QString::fromUtf8(bytes);
 }
 
+bool createNewEmptyFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
 std::int32_t fMulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     if (c == 0) return -1;
     // The product in 64 bits: what a 32-bit product cannot hold still gives

@@ -46,6 +46,10 @@ void LoadFileToTB(Control& control, const std::string& path, bool append = false
     control.setText(append ? control.text() + *text : *text);
 }
 
+// Creates an empty file, only where none exists yet; false when the file
+// was there already or could not be made.
+bool createNewEmptyFile(const std::string& path);
+
 // a * b / c rounded half to even; -1 when c is 0.
 std::int32_t fMulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 

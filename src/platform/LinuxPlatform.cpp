@@ -310,18 +310,20 @@ class QtDialogs : public DialogService {
 public:
     std::optional<std::string> openFile(const std::string& title, const std::string& filter,
                                         int filterIndex, const std::string& initialFolder) override {
-        const QString filters = qtFilter(filter);
-        const QStringList list = filters.split(";;");
-        QString selected = filterIndex >= 1 && filterIndex <= list.size() ? list[filterIndex - 1] : QString();
-        const QString file = QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title),
-                                                          QString::fromStdString(initialFolder), filters,
-                                                          &selected);
-        if (file.isEmpty()) return std::nullopt;
-        return file.toStdString();
+        const QStringList list = qtFilter(filter).split(";;");
+        QFileDialog dialog(nullptr, QString::fromStdString(title), QString::fromStdString(initialFolder));
+        dialog.setNameFilters(list);
+        if (filterIndex >= 1 && filterIndex <= list.size()) dialog.selectNameFilter(list[filterIndex - 1]);
+        // A file that does not exist yet may be chosen; the caller offers to create it.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front().toStdString();
     }
 
     std::optional<FontChoice> chooseFont(const FontChoice& initial) override {
-        QFont font(QString::fromStdString(initial.name), initial.pointSize);
+        QFont font(QString::fromStdString(initial.name));
+        if (initial.pointSize > 0) font.setPointSizeF(initial.pointSize);
         font.setItalic(initial.italic);
         font.setBold(initial.bold);
         bool ok = false;
@@ -329,7 +331,7 @@ public:
         if (!ok) return std::nullopt;
         FontChoice choice = initial;
         choice.name = chosen.family().toStdString();
-        choice.pointSize = chosen.pointSize();
+        choice.pointSize = chosen.pointSizeF();
         choice.italic = chosen.italic();
         choice.bold = chosen.bold();
         return choice;
@@ -344,6 +346,11 @@ public:
     }
 
     int runMessageLoop() override { return QCoreApplication::exec(); }
+
+    std::string executablePath() const override {
+        const QString path = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+        return (path.isEmpty() ? QCoreApplication::applicationFilePath() : path).toStdString();
+    }
 
     std::string programFolder() const override {
         const QString beside = QCoreApplication::applicationDirPath();

@@ -98,7 +98,7 @@ public:
 
 struct FontChoice {
     std::string name;
-    int pointSize = 8;
+    double pointSize = 8;
     bool italic = false;
     bool bold = false;
     std::uint32_t colour = 0;  // red in the low byte
@@ -123,6 +123,8 @@ public:
     virtual int runMessageLoop() = 0;
     // The folder that holds the program's resources/ and help/.
     virtual std::string programFolder() const = 0;
+    // The real path of the running program's executable.
+    virtual std::string executablePath() const = 0;
 };
 
 struct Platform {

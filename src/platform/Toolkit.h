@@ -165,7 +165,6 @@ public:
 
     QRect geometry() const { return geometry_; }
     const std::string& key() const { return key_; }
-    QWidget* host() const { return host_; }
 
     // Asks for a repaint of what this widget drew last time and of what it
     // is about to draw (see setPaintBounds).
@@ -176,9 +175,6 @@ public:
 
     QString ToolTip;
     QFont Font;
-    QColor ForeColor = Qt::black;
-    std::uint32_t BackColor = 0;
-    bool Moveable = false;
     WidgetCollection& Widgets() { return children_; }
 
     // Used by the form.
@@ -186,8 +182,7 @@ public:
     void paintInto(QPainter& painter, QRegion& formShape);
 
 signals:
-    void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height,
-               QObject* userData);
+    void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height);
     void MouseDown(int button, int shift, double x, double y);
     void MouseWheel(int mouseKeys, int rotation, int lineOffset, double x, double y);
     // Raised by every Refresh, before the repaint is queued.
@@ -237,12 +232,16 @@ public:
     Level level() const { return level_; }
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
+    // True once the form has painted its first frame.
+    bool painted() const { return painted_; }
 
 signals:
     void DblClick();
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);
+    // Raised once, after the first frame has been painted.
+    void FirstFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -261,6 +260,7 @@ private:
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
+    bool painted_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;
@@ -281,14 +281,18 @@ private:
     QTimer timer_;
 };
 
-// The shared tooltip: its widget base carries the font tooltips are shown in.
+// The shared tooltip: its widget base carries the font the forms' tooltips
+// are shown in. Tooltips of the program's other windows keep the font they
+// had before the first form's tooltip showed.
 class Tooltip {
 public:
     WidgetBase& Widget() { return widget_; }
     void showFor(const WidgetBase& widget, QPoint globalPos);
 
 private:
+    class OtherWindows;
     WidgetBase widget_;
+    QPointer<QObject> otherWindows_;
 };
 
 Tooltip& tooltip();

@@ -93,6 +93,10 @@ void Form::paintEvent(QPaintEvent* event) {
     // new shape goes out before the new pixels, so a growing picture is not
     // clipped by the old shape.
     applyShape((appliedShape_ - event->region()) + shape);
+    if (!painted_) {
+        painted_ = true;
+        emit FirstFrame();
+    }
 }
 
 void Form::showEvent(QShowEvent* event) {

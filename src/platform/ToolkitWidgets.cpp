@@ -4,6 +4,7 @@
 
 #include "core/ErrorTrap.h"
 
+#include <QApplication>
 #include <QToolTip>
 
 namespace orrelis::toolkit {
@@ -70,7 +71,7 @@ void WidgetBase::paintInto(QPainter& painter, QRegion& formShape) {
         PaintContext context(painter);  // undoes a save the paint left behind
         const QuietErrors quiet;        // a paint never opens a message box
         try {
-            emit Paint(context, 0, 0, geometry_.width(), geometry_.height(), nullptr);
+            emit Paint(context, 0, 0, geometry_.width(), geometry_.height());
         } catch (...) {
             // What was drawn before the failure stays; the next paint tries again.
         }
@@ -102,8 +103,41 @@ Tooltip& tooltip() {
     return shared;
 }
 
+namespace {
+
+// Qt keeps one font for all tooltips and gives it only to a new tip label:
+// the label that may still be showing, and that Qt reuses, gets it here.
+void useTooltipFont(const QFont& font) {
+    if (QToolTip::font() == font) return;
+    QToolTip::setFont(font);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QTipLabel")) window->setFont(font);
+}
+
+}  // namespace
+
+// Before a tooltip of a window that is not a form shows, this puts back the
+// font tooltips had before the first form's tooltip.
+class Tooltip::OtherWindows : public QObject {
+public:
+    explicit OtherWindows(const QFont& usual) : QObject(qApp), usual_(usual) {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType() &&
+            !qobject_cast<Form*>(static_cast<QWidget*>(watched)->window()))
+            useTooltipFont(usual_);
+        return false;
+    }
+
+private:
+    QFont usual_;
+};
+
 void Tooltip::showFor(const WidgetBase& widget, QPoint globalPos) {
-    QToolTip::setFont(widget_.Font);
+    if (!otherWindows_) otherWindows_ = new OtherWindows(QToolTip::font());
+    useTooltipFont(widget_.Font);
     QToolTip::showText(globalPos, widget.ToolTip);
 }
 

@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>
@@ -73,6 +74,24 @@ void applyX11WindowHints(QWidget* window, const X11WindowHints& hints) {
     XChangeProperty(display, id, netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()),
                     static_cast<int>(states.size()));
+    XFlush(display);
+}
+
+void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio) {
+    Display* display = x11Display();
+    if (!display || !window) return;
+    const Window id = static_cast<Window>(window->winId());
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(display, id, &hints, &supplied);
+    if (ratio) {
+        hints.flags |= PAspect;
+        hints.min_aspect.x = hints.max_aspect.x = ratio->width();
+        hints.min_aspect.y = hints.max_aspect.y = ratio->height();
+    } else {
+        hints.flags &= ~PAspect;
+    }
+    XSetWMNormalHints(display, id, &hints);
     XFlush(display);
 }
 

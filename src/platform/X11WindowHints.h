@@ -2,6 +2,10 @@
 // Stacking and taskbar hints of a top-level window on an X11 desktop
 // (_NET_WM_STATE). Does nothing on other platforms.
 
+#include <QSize>
+
+#include <optional>
+
 class QWidget;
 
 namespace orrelis {
@@ -13,5 +17,9 @@ struct X11WindowHints {
 };
 
 void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);
+
+// Asks the window manager to keep the window's width to height at `ratio`
+// while the user resizes it, or (nullopt) to drop that wish.
+void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio);
 
 }  // namespace orrelis

@@ -1,13 +1,250 @@
+// The preferences window's life: loading, placing, remembering where the
+// user put it, closing, and the Help button.
+
 #include "prefs/planetPrefs.h"
+
+#include "core/Conversions.h"
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "platform/SettingsFile.h"
+#include "menu/MenuCommands.h"
+#include "platform/Platform.h"
+#include "platform/Toolkit.h"
+#include "prefs/PrefsTooltips.h"
+#include "prefs/modTooltips.h"
+#include "prefs/Twips.h"
+#include "widget/cfMain.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orrelis {
 
-void makeProgramPreferencesAvailable() {}
+namespace {
 
-void loadPreferencesHidden() {}
+constexpr const char* kForm = "Form planetPrefs";
 
-void unloadPreferences() {}
+QPointer<planetPrefs> loaded;
 
-bool preferencesVisible() { return false; }
+// The tab table: name, icon base, control stem, button caption, frame
+// caption, button left and width, frame height (twips).
+std::array<PrefsTab, 8> tabTable() {
+    return {{
+        {"general", "general", "General", "General", "General", 240, 930, 3422},
+        {"config", "config", "Config", "Config.", "Configuration", 1215, 930, 4852},
+        {"fonts", "font", "Fonts", "Fonts", "Fonts", 2280, 930, 3615},
+        {"sounds", "sounds", "Sounds", "Sounds", "Sounds", 3315, 930, 1965},
+        {"position", "position", "Position", "Position", "Position", 4410, 930, 7440},
+        {"development", "development", "Development", "Development", "Development", 5490, 1065, 6663},
+        {"window", "windows", "Window", "Window", "Window", 6615, 975, 6300},
+        {"about", "about", "About", "About", "About", 7695, 975, 8580},
+    }};
+}
+
+// A twips figure from the settings: the leading number, held to what a
+// window position can be.
+int twipsSetting(const std::string& text) {
+    return static_cast<int>(std::clamp(val(text), -1.0e7, 1.0e7));
+}
+
+}  // namespace
+
+planetPrefs::planetPrefs()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      tabs_(tabTable()) {
+    setObjectName("planetPrefs");
+    setWindowTitle("Orrelis Preferences");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    positionTimer.setInterval(10000);
+    themeTimer.setInterval(10000);
+    buildControls();
+    buildMenu();
+    connectHandlers();
+    watchMouse();
+    connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
+    connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelp_Click(); });
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
+}
+
+planetPrefs::~planetPrefs() = default;
+
+void planetPrefs::Form_Load() {
+    trapLeave("Form_Load", kForm, [this] {
+        cornerResizeEnabled = false;                 // 1
+        prefsFittedHeight = 0;
+        prefsIconSize = 600;
+        gbl.formXPos.clear();                        // 2
+        gbl.formYPos.clear();
+        prefsLoaded = true;                          // 3
+        btnSave->setEnabled(false);                  // 4
+        setClientSize(9090, 1860 + tabs_[0].frameHeight);
+        readPrefsPosition();                         // 5
+        setframeHeights();                           // 6
+        setPrefsTooltips(*this);                     // 7
+        populatePrefsComboBoxes();                   // 8
+        adjustPrefsControls();                       // 9
+        adjustPrefsTheme();                          // 10
+        positionPrefsFramesButtons();                // 11
+        showLastTab();                               // 12
+        loadPrefsAboutText();                        // 13
+        positionTimer.start();                       // 14
+    });
+}
+
+bool planetPrefs::IsVisible() const {
+    if (!prefsLoaded) return false;
+    if (isMinimized() || isMaximized()) return false;
+    return isVisible();
+}
+
+void planetPrefs::readPrefsPosition() {
+    trapLeave("readPrefsPosition", "Module Module1", [this] {
+        gbl.formXPos = fGetINISetting(gbl.settingsSection, "formXPos", gbl.settingsFile);
+        gbl.formYPos = fGetINISetting(gbl.settingsSection, "formYPos", gbl.settingsFile);
+        writtenX_ = gbl.formXPos;
+        writtenY_ = gbl.formYPos;
+        const int left = !gbl.formXPos.empty() ? twipsSetting(gbl.formXPos)
+                                               : gbl.screenWidthTwips / 2 - outerWidthTwips() / 2;
+        const int top = !gbl.formYPos.empty() ? twipsSetting(gbl.formYPos)
+                                              : gbl.screenHeightTwips / 2 - outerHeightTwips() / 2;
+        move(twips::toPixelsX(left), twips::toPixelsY(top));
+    });
+}
+
+void planetPrefs::writePrefsPosition() {
+    trapLeave("writePrefsPosition", kForm, [this] {
+        if (isMinimized() || isMaximized()) return;
+        gbl.formXPos = cstr(twips::fromPixelsX(pos().x()));
+        gbl.formYPos = cstr(twips::fromPixelsY(pos().y()));
+        // Only a window the user has seen has a place worth keeping, and
+        // the file is touched only when that place changed.
+        if (!shownOnce_ || (gbl.formXPos == writtenX_ && gbl.formYPos == writtenY_)) return;
+        writeSettings({&GlobalState::formXPos, &GlobalState::formYPos});
+        writtenX_ = gbl.formXPos;
+        writtenY_ = gbl.formYPos;
+    });
+}
+
+void planetPrefs::positionTimer_Timer() { writePrefsPosition(); }
+
+void planetPrefs::btnCancel_Click() {
+    trapLeave("btnCancel_Click", kForm, [this] {
+        btnSave->setEnabled(false);
+        themeTimer.stop();
+        Form_Unload();
+    });
+}
+
+void planetPrefs::btnHelp_Click() {
+    trapLeave("btnHelp_Click", kForm, [this] {
+        if (!openHelpFile(this))
+            platform().messageBox().show(kAppTitle,
+                                         "%Err-I-ErrorNumber 11 - The help file - planet Help.html - is "
+                                         "missing from the help folder.",
+                                         MsgButtons::Ok, MsgIcon::None);
+    });
+}
+
+void planetPrefs::closeEvent(QCloseEvent* event) {
+    // The title bar's close box unloads the window like Close, without
+    // Close's first two steps.
+    event->ignore();
+    Form_Unload();
+}
+
+void planetPrefs::Form_Unload() {
+    trapLeave("Form_Unload", kForm, [this] {
+        if (!prefsLoaded) return;
+        prefsLoaded = false;
+        positionTimer.stop();
+        themeTimer.stop();
+        writePrefsPosition();
+        DestroyToolTip();
+        hide();
+        if (loaded == this) loaded = nullptr;
+        // Never deleted inside one of its own handlers.
+        deleteLater();
+    });
+}
+
+void planetPrefs::setClientSize(int widthTwips, int heightTwips) {
+    const QSize size(twips::toPixelsX(widthTwips), twips::toPixelsY(heightTwips));
+    // Without corner resizing the size is fixed: the window manager then
+    // offers neither resizing nor maximising.
+    if (cornerResizeEnabled) resize(size);
+    else setFixedSize(size);
+}
+
+int planetPrefs::outerWidthTwips() const { return twips::fromPixelsX(frameGeometry().width()); }
+int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeometry().height()); }
+
+void planetPrefs::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange && themeTimer.isActive()) themeTimer_Timer();
+}
+
+// ------------------------------------------------------ the rest of the program
+
+planetPrefs* preferencesWindow() { return loaded.data(); }
+
+namespace {
+
+planetPrefs& loadedWindow() {
+    if (!loaded) {
+        loaded = new planetPrefs;
+        loaded->Form_Load();
+    }
+    return *loaded;
+}
+
+}  // namespace
+
+void makeProgramPreferencesAvailable() {
+    trapLeave("makeProgramPreferencesAvailable", "Form menuForm", [] {
+        planetPrefs& prefs = loadedWindow();
+        if (prefs.IsVisible()) return;
+        if (prefs.isMinimized()) prefs.showNormal();
+        if (prefs.isMaximized()) return;
+        prefs.readPrefsPosition();
+        if (prefs.pos().x() == 0 && fMain().planetForm) {
+            const toolkit::Form& widget = *fMain().planetForm;
+            const int width = twips::fromPixelsX(prefs.frameGeometry().width());
+            if ((widget.Left() + widget.width()) * twips::perPixelX() + 200 + width > gbl.screenWidthTwips)
+                prefs.move(twips::toPixelsX(widget.Left() * twips::perPixelX() - (width + 200)), prefs.pos().y());
+        }
+        prefs.move(std::max(0, prefs.pos().x()), std::max(0, prefs.pos().y()));
+        prefs.show();
+        prefs.raise();
+        prefs.activateWindow();
+        prefs.markShown();
+    });
+}
+
+void loadPreferencesHidden() {
+    trapLeave("loadPreferencesHidden", "Module modMain", [] {
+        // After the planet's first frame, so that the planet is not kept
+        // waiting for the window.
+        // The calls are tied to the planet's form, so a reload or shutdown
+        // before the first frame drops them.
+        toolkit::Form* form = fMain().planetForm.get();
+        if (!form) return;
+        auto load = [form] { QTimer::singleShot(0, form, [] { loadedWindow(); }); };
+        if (form->painted()) load();
+        else QObject::connect(form, &toolkit::Form::FirstFrame, form, load, Qt::SingleShotConnection);
+    });
+}
+
+void unloadPreferences() {
+    if (loaded) loaded->Form_Unload();
+}
+
+bool preferencesVisible() { return loaded && loaded->IsVisible(); }
 
 }  // namespace orrelis

@@ -1,16 +1,220 @@
 #pragma once
-// The preferences window as the rest of the program sees it. The window
-// itself is not built yet: opening it does nothing, it is never visible, and
-// loading or unloading it has nothing to do.
+// The preferences window: eight tabs of controls bound to the settings, a
+// Save button that writes them and applies them to the planet, its own
+// pop-up menu, colour schemes, tooltips, corner resizing and font.
+//
+// The rest of the program sees it through the free functions at the end.
+
+#include <QGroupBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
 
 namespace orrelis {
 
-// Opens the preferences window unless it is already showing.
+// One tab: its icon button (a frame holding the icon, the pressed icon and
+// the caption) and its content frame with the inner frame carrying the
+// controls (About has none).
+struct PrefsTab {
+    const char* name;      // the lastSelectedTab value
+    const char* base;      // the icon files' base name
+    const char* title;     // the control names' stem: fra<title>Button, img<title>...
+    const char* caption;   // under the icon
+    const char* frameCaption;
+    int buttonLeft, buttonWidth;  // twips
+    int frameHeight;              // twips
+    QFrame* button = nullptr;
+    QLabel* icon = nullptr;
+    QLabel* pressed = nullptr;
+    QLabel* label = nullptr;
+    QGroupBox* frame = nullptr;
+    QFrame* inner = nullptr;
+};
+
+class planetPrefs : public QWidget {
+    Q_OBJECT
+public:
+    planetPrefs();
+    ~planetPrefs() override;
+
+    // ---- Lifecycle and placement
+    void Form_Load();
+    bool IsVisible() const;
+    void readPrefsPosition();
+    void writePrefsPosition();
+    void btnCancel_Click();
+    void btnHelp_Click();
+    void positionTimer_Timer();
+    // Unloads the window (Close, the close box, reload): the position is
+    // written once more and the window is deleted once control is back in
+    // the event loop.
+    void Form_Unload();
+    // The window has been shown to the user at least once.
+    void markShown() { shownOnce_ = true; }
+
+    // ---- Controls and Save
+    void populatePrefsComboBoxes();
+    void adjustPrefsControls();
+    void btnSave_Click();
+
+    // ---- Tabs
+    void setframeHeights();
+    void positionPrefsFramesButtons();
+    void showLastTab();
+    void picButtonMouseUpEvent(PrefsTab& tab);
+    void clearBorderStyle();
+    // Ctrl+Tab and the like: the tab `step` places after the current one.
+    void switchTabBy(int step);
+    PrefsTab* tabNamed(const std::string& name);
+    PrefsTab* currentTab() const { return current_; }
+    std::array<PrefsTab, 8>& tabs() { return tabs_; }
+
+    // ---- Option handlers
+    void chkPreventDragging_Click();
+    void chkWidgetHidden_Click();
+    void cmbAspectHidden_Click();
+    void cmbDebug_Click();
+    void cmbWidgetPosition_Click();
+    void sliGaugeSize_Change();
+    void sliOpacity_Change();
+    void btnOpenFile_Click();
+    void btnDefaultEditor_Click();
+    void btnAboutDebugInfo_Click();
+    void enableSave();
+
+    // ---- Theme
+    void adjustPrefsTheme();
+    void setThemeShade(int red, int green, int blue);
+    void setThemeColour();
+    void setModernThemeColours();
+    void themeTimer_Timer();
+    void mnuAuto_Click();
+    void mnuDark_Click();
+    void mnuLight_Click();
+    void loadHigherResImages();
+    void setIconImagesDark();
+    void setIconImagesLight();
+
+    // ---- Resizing and font
+    void chkEnableResizing_Click();
+    void Form_Resize();
+    void SaveSizes();
+    void ResizeControls();
+    void btnPrefsFont_Click();
+
+    // ---- Pop-up menu and About tab
+    void loadPrefsAboutText();
+    void popUpPrefsMenu();
+    void lblGitHub_DblClick();
+
+    // ---- State
+    bool prefsLoaded = false;
+    bool cornerResizeEnabled = false;
+    int prefsFittedHeight = 0;  // twips
+    int prefsIconSize = 600;
+
+    // ---- Controls, named as in the settings they edit
+    QCheckBox *chkGaugeFunctions, *chkGenStartup;
+    QSlider* sliGaugeSize;
+    QComboBox* cmbScrollWheelDirection;
+    QCheckBox *chkEnableTooltips, *chkEnableBalloonTooltips, *chkShowTaskbar;
+    QComboBox *cmbAspectHidden, *cmbWidgetPosition, *cmbWidgetLandscape, *cmbWidgetPortrait;
+    QCheckBox* chkPreventDragging;
+    QLineEdit *txtLandscapeHoffset, *txtLandscapeVoffset, *txtPortraitHoffset, *txtPortraitYoffset;
+    QLineEdit *txtPrefsFont, *txtPrefsFontSize, *txtPrefsFontCurrentSize;
+    QLabel* lblCurrentFontsTab;
+    QPushButton* btnPrefsFont;
+    QCheckBox* chkEnableSounds;
+    QComboBox *cmbWindowLevel, *cmbHidingTime;
+    QCheckBox *chkIgnoreMouse, *chkWidgetHidden;
+    QFrame* fraHiding;
+    QSlider* sliOpacity;
+    QComboBox* cmbDebug;
+    QLineEdit *txtDblClickCommand, *txtOpenFile, *txtDefaultEditor;
+    QPushButton *btnOpenFile, *btnDefaultEditor;
+    QFrame* fraDefaultEditor;
+    QLabel *lblDebug7, *lblDebug9, *lblGitHub;
+    QPlainTextEdit* txtAboutText;
+    QFrame* fraScrollbarCover;
+    QLabel *lblMajorVersion, *lblMinorVersion, *lblRevisionNum, *lblDotDot;
+    QPushButton *btnUpdate, *btnFacebook, *btnAboutDebugInfo, *btnDonate;
+    QPushButton *btnSave, *btnCancel, *btnHelp;
+    QLabel* lblAsterix;
+    QCheckBox* chkEnableResizing;
+    QTimer positionTimer;
+    QTimer themeTimer;
+    QMenu* prefsMnuPopmenu;
+    QMenu* mnuButton;
+    QAction *mnuAbout, *mnuCoffee, *mnuSupport, *mnuLight, *mnuDark, *mnuAuto, *mnuClosePreferences;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend struct PrefsBuilder;
+    void buildControls();
+    void buildMenu();
+    void connectHandlers();
+    void watchMouse();
+    bool onMouse(QWidget* widget, QEvent* event);
+    void fitHeight();
+    void applySavedFont();
+    void sampleLockedPosition();
+    void setClientSize(int widthTwips, int heightTwips);
+    int outerWidthTwips() const;
+    int outerHeightTwips() const;
+    void setIconImages(const char* scheme);
+    void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
+
+    std::array<PrefsTab, 8> tabs_;
+    PrefsTab* current_ = nullptr;
+    bool shownOnce_ = false;
+    std::string writtenX_, writtenY_;  // the position the settings file holds
+
+    struct Recorded {
+        QPointer<QWidget> widget;
+        QRect geometry;  // pixels at scale 1
+        double fontSize = 0;
+    };
+    std::vector<Recorded> controlPositions;
+    QSize savedScale;
+    bool resizing_ = false;
+};
+
+// The size number of the tab icon files for a window this wide.
+int iconSizeForWidth(int widthTwips);
+
+// The loaded window, or nullptr.
+planetPrefs* preferencesWindow();
+
+// Opens the window unless it is already showing.
 void makeProgramPreferencesAvailable();
-// Loads the window without showing it (the last start-up step).
+// Loads the window without showing it, once the planet's first frame is on
+// the screen (the last start-up step).
 void loadPreferencesHidden();
+// Unloads the window (reload and shutdown).
 void unloadPreferences();
 // True only while the window is loaded, shown and in the normal state.
 bool preferencesVisible();
+
+// Writes the autostart entry from the startup setting.
+void writeAutostartEntry();
 
 }  // namespace orrelis

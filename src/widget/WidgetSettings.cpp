@@ -3,16 +3,13 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "core/modMain.h"
-#include "menu/menuForm.h"
+#include "core/Hooks.h"
 #include "placement/Hiding.h"
 #include "platform/Platform.h"
+#include "platform/SettingsFile.h"
 #include "platform/Toolkit.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
-
-#include <QAction>
 
 namespace orrelis {
 
@@ -36,23 +33,6 @@ void makeVisibleFormElements() {
     trap.step([&] { form->Show(); });
 }
 
-namespace {
-
-void applyMenuState() {
-    menuForm& menu = menuForm::instance();
-    const bool functionsOn = gbl.gaugeFunctions == "1";
-    menu.mnuSwitchOff->setChecked(!functionsOn);
-    menu.mnuTurnFunctionsOn->setChecked(functionsOn);
-    if (gbl.debug == "1" && !gbl.defaultEditor.empty()) {
-        menu.mnuEditWidget->setText(QString::fromStdString("Edit Widget using " + gbl.defaultEditor));
-        menu.mnuEditWidget->setVisible(true);
-    } else {
-        menu.mnuEditWidget->setVisible(false);
-    }
-}
-
-}  // namespace
-
 void adjustMainControls() {
     trapLeave("adjustMainControls", "Module modMain", [] {
         validateInputs();
@@ -63,17 +43,12 @@ void adjustMainControls() {
             planet.setOpacity(val(gbl.opacity) / 100.0);
             planet.Widget().Refresh();
         }
-        applyMenuState();
-        const bool locked = gbl.preventDragging != "0";
-        menuForm::instance().mnuLockWidget->setChecked(locked);
-        planet.setLocked(locked);
+        planet.setLocked(gbl.preventDragging != "0");
         fMain().planetForm->setShowInTaskbar(gbl.showTaskbar != "0");
         setWindowZordering();
         setMainTooltips();
         setHidingTime();
-        if (gbl.minutesToHide > 0)
-            menuForm::instance().mnuHideWidget->setText(
-                QString("Hide Widget for %1 min.").arg(gbl.minutesToHide));
+        hooks().applySettingsToMenu();
     });
 }
 
@@ -111,7 +86,7 @@ void getkeypress(int keyCode, int shift) {
         gbl.shiftKeyDown = false;
         if (shift != 0) gbl.shiftKeyDown = true;
         if (keyCode == 16) gbl.shiftKeyDown = true;
-        if (keyCode == 116) reloadWidget();
+        if (keyCode == 116) hooks().reload();
     });
 }
 

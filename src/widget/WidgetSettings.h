@@ -12,7 +12,8 @@ namespace toolkit { class WidgetBase; }
 bool addImagesToImageList();
 // Moves the planet's form to the saved position and shows it.
 void makeVisibleFormElements();
-// Fills the defaults and applies every setting to the widget, menu and window.
+// Fills the defaults and applies every setting to the widget and its window,
+// and through the hooks to the menu.
 void adjustMainControls();
 // 0 keeps the window below all others, 1 normal, 2 on top.
 void setWindowZordering();

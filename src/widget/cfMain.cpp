@@ -3,9 +3,9 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
+#include "core/Hooks.h"
 #include "platform/Platform.h"
-#include "prefs/planetPrefs.h"
+#include "platform/SettingsFile.h"
 #include "widget/WidgetSettings.h"
 #include "widget/cwAbout.h"
 #include "widget/cwPlanet.h"
@@ -17,6 +17,34 @@ constexpr const char* kModule = "Class Module cfMain";
 cfMain& fMain() {
     static cfMain instance;
     return instance;
+}
+
+void createFormOnCurrentDisplay() {
+    ResumeNextTrap trap("createFormOnCurrentDisplay", "Module Module1");
+    int left = 0, top = 0;
+    trap.step([&] { left = platform().screen().displayLeft(); });
+    trap.step([&] { top = platform().screen().displayTop(); });
+    trap.step([&] { fMain().InitAndShowAsFreeForm(left, top, 1000, 1000, "planet Widget"); });
+}
+
+std::optional<WindowPosition> planetPosition() {
+    const toolkit::Form* form = fMain().planetForm.get();
+    if (!form) return std::nullopt;
+    return WindowPosition{form->Left(), form->Top()};
+}
+
+void movePlanet(WindowPosition position) {
+    if (toolkit::Form* form = fMain().planetForm.get()) form->Move(position.left, position.top);
+}
+
+void setPlanetHidden(bool hidden) {
+    if (gbl.planetWidget) gbl.planetWidget->setHidden(hidden);
+}
+
+void makePlanetInvisible() {
+    if (!gbl.planetWidget) return;
+    gbl.planetWidget->setOpacity(0);
+    gbl.planetWidget->Widget().Refresh();
 }
 
 void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& caption) {
@@ -61,7 +89,7 @@ void cfMain::planetForm_MouseUp(int, int, double, double) {
     ResumeNextTrap trap("planetForm_MouseUp", kModule);
     trap.step([&] {
         if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;
-        if (preferencesVisible()) return;
+        if (hooks().preferencesVisible()) return;
         gbl.maximiseFormX = str(planetForm->Left());
         gbl.maximiseFormY = str(planetForm->Top());
         writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});

@@ -3,12 +3,14 @@
 // the user's input on the planet's form: dragging, saving the position,
 // double-click and keys.
 
+#include "core/Hooks.h"
 #include "platform/Toolkit.h"
 
 #include <QObject>
 #include <QPointF>
 
 #include <memory>
+#include <optional>
 
 namespace orrelis {
 
@@ -33,5 +35,16 @@ private:
 
 // The one instance, created on first use.
 cfMain& fMain();
+
+// Creates the widget's forms at the first display's top-left corner.
+void createFormOnCurrentDisplay();
+
+// The planet's window as placement and hiding reach it (through the hooks
+// the start-up wiring connects).
+std::optional<WindowPosition> planetPosition();
+void movePlanet(WindowPosition position);
+void setPlanetHidden(bool hidden);
+// Orientation hiding makes the planet fully transparent; the redraw shows it.
+void makePlanetInvisible();
 
 }  // namespace orrelis

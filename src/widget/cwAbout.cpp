@@ -12,7 +12,7 @@ constexpr const char* kModule = "Class Module cwAbout";
 cwAbout::cwAbout() {
     trapLeave("Class_Initialize", kModule, [this] {
         connect(&W, &toolkit::WidgetBase::Paint, this,
-                [this](toolkit::PaintContext& cc, double x, double y, double w, double h, QObject*) {
+                [this](toolkit::PaintContext& cc, double x, double y, double w, double h) {
                     W_Paint(cc, x, y, w, h);
                 });
         connect(&W, &toolkit::WidgetBase::MouseDown, this, &cwAbout::W_MouseDown);

@@ -3,8 +3,8 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "menu/menuForm.h"
+#include "core/Hooks.h"
+#include "platform/SettingsFile.h"
 
 namespace orrelis {
 
@@ -15,12 +15,10 @@ cwPlanet::cwPlanet() {
         initialiseVars();
         pictureLeft_ = 15;
         pictureTop_ = 27;
-        W.BackColor = 0x444444;
-        W.Moveable = true;
         W.setPaintBounds([this] { return pictureRect(); });
         zoom_ = 0.1;
         connect(&W, &toolkit::WidgetBase::Paint, this,
-                [this](toolkit::PaintContext& cc, double x, double y, double w, double h, QObject*) {
+                [this](toolkit::PaintContext& cc, double x, double y, double w, double h) {
                     W_Paint(cc, x, y, w, h);
                 });
         connect(&W, &toolkit::WidgetBase::MouseDown, this, &cwPlanet::W_MouseDown);
@@ -88,7 +86,7 @@ void cwPlanet::Draw(toolkit::PaintContext& cc, double, double, double alpha) {
 
 void cwPlanet::W_MouseDown(int button, int, double, double) {
     trapLeave("W_MouseDown", kModule, [&] {
-        if (button == 2) popUpWidgetMenu();
+        if (button == 2) hooks().popUpWidgetMenu();
     });
 }
 

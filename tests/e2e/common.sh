@@ -15,6 +15,16 @@ fail_setup() {
     exit 1
 }
 
+# Exit status that CTest reads as "skipped" (SKIP_RETURN_CODE).
+skip_status=77
+
+# skip_setup WHY: this machine cannot run the cases at all (for instance no
+# second X server can start); says why and exits with skip_status.
+skip_setup() {
+    echo "SKIP setup: $*"
+    exit "$skip_status"
+}
+
 # need_binary ARGS...: checks the usage and sets `binary` to the program
 # (with its resources/ beside it) named by the first argument.
 need_binary() {

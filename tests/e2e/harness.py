@@ -315,9 +315,10 @@ def parse_ini(text):
 
 class Widget:
     """Copies of the program sharing one HOME, XDG_CONFIG_HOME and
-    XDG_RUNTIME_DIR, all under WORK/<case>.N/ with their logs."""
+    XDG_RUNTIME_DIR, all under WORK/<case>.N/ with their logs. `env` changes
+    their environment further: a value of None removes the variable."""
 
-    def __init__(self, case, settings=None):
+    def __init__(self, case, settings=None, env=None):
         self.dir = tempfile.mkdtemp(prefix=case + ".", dir=WORK)
         self.home = os.path.join(self.dir, "home")
         self.config = os.path.join(self.dir, "config")
@@ -329,6 +330,7 @@ class Widget:
         if settings is not None:
             self.write_settings(settings)
         self.procs = []
+        self.extra_env = env or {}
 
     # -- settings file
     def write_settings(self, values):
@@ -369,6 +371,11 @@ class Widget:
             env.pop(k, None)
         env.update(HOME=self.home, XDG_CONFIG_HOME=self.config, XDG_RUNTIME_DIR=self.runtime,
                    QT_QPA_PLATFORM="xcb", QT_AUTO_SCREEN_SCALE_FACTOR="0")
+        for k, v in self.extra_env.items():
+            if v is None:
+                env.pop(k, None)
+            else:
+                env[k] = v
         return env
 
     def start(self, *args):
@@ -463,15 +470,15 @@ class Context:
     def save_shots(self):
         return [shot.save_png("%s-%s" % (self.name, stage)) for stage, shot in self.kept.items()]
 
-    def widget(self, settings=None):
-        w = Widget(self.name, settings)
+    def widget(self, settings=None, env=None):
+        w = Widget(self.name, settings, env)
         self.widgets.append(w)
         return w
 
-    def started(self, settings=None):
-        """A copy started with `settings`, and its main window once it is
-        shown: (widget, window id)."""
-        w = self.widget(settings)
+    def started(self, settings=None, env=None):
+        """A copy started with `settings` (and `env`, as for Widget), and its
+        main window once it is shown: (widget, window id)."""
+        w = self.widget(settings, env)
         w.start()
         return w, w.main_window()
 

@@ -6,7 +6,9 @@
 # desktop colour (no compositor: the widget's shape lets the root show
 # through its transparent pixels). The cases are in rotation.py.
 # Prints "PASS name" / "FAIL name: why" per case and "N passed, M failed";
-# exits non-zero when anything failed.
+# exits non-zero when anything failed, and with 77 (skipped) when this
+# machine cannot start the second X server the cases need: no Xorg or dummy
+# driver, not root, or Xorg refusing to start.
 #
 #   tests/e2e/rotation.sh path/to/orrelis [case-name ...]
 #
@@ -20,14 +22,16 @@ here=$(cd "$(dirname "$0")" && pwd -P)
 
 need_binary "$@"
 shift
-need_tools "xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox xdotool x11-utils imagemagick python3" \
-    Xorg xrandr openbox xdotool xwininfo xdpyinfo xprop import python3
+command -v Xorg >/dev/null 2>&1 ||
+    skip_setup "no Xorg for a second X server (apt-get install xserver-xorg-core xserver-xorg-video-dummy)"
+need_tools "x11-xserver-utils openbox xdotool x11-utils imagemagick python3" \
+    xrandr openbox xdotool xwininfo xdpyinfo xprop import python3
 dummy=""
 for d in /usr/lib/xorg/modules/drivers /usr/lib/*/xorg/modules/drivers /usr/local/lib/xorg/modules/drivers; do
     [ -e "$d/dummy_drv.so" ] && dummy="$d/dummy_drv.so"
 done
-[ -n "$dummy" ] || fail_setup "no Xorg dummy video driver (apt-get install xserver-xorg-video-dummy)"
-[ "$(id -u)" -eq 0 ] || fail_setup "Xorg accepts -config with an absolute path only from root; run as root"
+[ -n "$dummy" ] || skip_setup "no Xorg dummy video driver (apt-get install xserver-xorg-video-dummy)"
+[ "$(id -u)" -eq 0 ] || skip_setup "not root: Xorg takes -config with an absolute path only from root"
 
 make_work rotation
 keep_work=${ROTATION_KEEP:-0}
@@ -42,7 +46,7 @@ start_xorg() {
 if ! claim_display 170 260 Xorg start_xorg; then
     why=$(grep -h '(EE)' "$work/xorg.log" "$work/xorg.out" 2>/dev/null | grep -v -e dbus -e 'module "\(mouse\|kbd\|libinput\)"' \
         -e "input driver matching" | tail -n 3 | tr '\n' ' ')
-    fail_setup "could not start Xorg (dummy driver) on a free display from :170: ${why:-$(tail -n 3 "$work/xorg.out" | tr '\n' ' ')}"
+    skip_setup "could not start Xorg (dummy driver) on a free display from :170: ${why:-$(tail -n 3 "$work/xorg.out" | tr '\n' ' ')}"
 fi
 
 # The server must be able to turn the screen, or no case means anything.

@@ -10,6 +10,6 @@ out=${1:-/tmp/ini_fuzz}
 ${CXX:-clang++} -std=c++20 -g -O1 -Wall -Wextra \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$root/src" \
-  "$here/ini_fuzz.cpp" "$root/src/core/IniFile.cpp" "$root/src/core/FileLock.cpp" \
+  "$here/ini_fuzz.cpp" "$root/src/core/IniFile.cpp" \
   -o "$out"
 echo "built $out"

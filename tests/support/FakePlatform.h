@@ -116,6 +116,8 @@ public:
     int loopsEntered = 0;
     std::function<void()> duringLoop;
     std::string programFolder() const override { return folder; }
+    std::string executablePath() const override { return executable; }
+    std::string executable = "/opt/orrelis/bin/orrelis";
     std::vector<int> exitCodes;
     std::string folder;
 };

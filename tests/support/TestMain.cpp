@@ -1,4 +1,7 @@
-// The unit tests run offscreen inside one QApplication.
+// The unit tests run offscreen inside one QApplication, with the hooks
+// connected as the program connects them.
+
+#include "app/Wiring.h"
 
 #include <QApplication>
 
@@ -7,6 +10,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    orrelis::connectHooks();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

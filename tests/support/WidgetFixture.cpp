@@ -1,9 +1,10 @@
 #include "support/WidgetFixture.h"
 
+#include "app/modMain.h"
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
-#include "core/modMain.h"
+#include "platform/IniStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -15,7 +16,11 @@ void WidgetFixture::SetUp() {
     fake.process.folder = ORRELIS_SOURCE_DIR;
 }
 
-void WidgetFixture::TearDown() { unloadAllForms(false); }
+void WidgetFixture::TearDown() {
+    unloadAllForms(false);
+    // Windows that were unloaded go now, before the next test starts.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 std::string WidgetFixture::settingsPath() const {
     return appData.path().toStdString() + "/Orrelis/settings.ini";

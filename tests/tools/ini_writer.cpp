@@ -7,7 +7,7 @@
 //       rewrites <key> forever, alternating "new" and "old"; prints "ready"
 //       once the first write is done, so a test can kill it mid-write.
 
-#include "core/IniFile.h"
+#include "platform/IniStore.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
+#include "support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@ struct ValCase {
     double expected;
 };
 
+void PrintTo(const ValCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class ValTest : public ::testing::TestWithParam<ValCase> {};
 
 TEST_P(ValTest, ReadsTheLeadingNumber) { EXPECT_DOUBLE_EQ(val(GetParam().text), GetParam().expected); }
@@ -20,13 +23,16 @@ INSTANTIATE_TEST_SUITE_P(Conversions, ValTest,
                                            ValCase{"12.5px", 12.5}, ValCase{"abc", 0}, ValCase{"", 0},
                                            ValCase{"  7 apples", 7}, ValCase{"1e3", 1000},
                                            ValCase{".5", 0.5}, ValCase{"+3", 3}, ValCase{"-", 0},
-                                           ValCase{"1e", 1}, ValCase{"1e999", 0}));
+                                           ValCase{"1e", 1}, ValCase{"1e999", 0}),
+                         [](const auto& info) { return testing_support::indexedName(info.index, info.param.text); });
 
 struct StrictCase {
     const char* text;
     double expected;  // ignored when error != 0
     int error;
 };
+
+void PrintTo(const StrictCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class CdblTest : public ::testing::TestWithParam<StrictCase> {};
 
@@ -49,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Conversions, CdblTest,
                                            StrictCase{"", 0, kErrTypeMismatch},
                                            StrictCase{"8pt", 0, kErrTypeMismatch},
                                            StrictCase{"abc", 0, kErrTypeMismatch},
-                                           StrictCase{"1e999", 0, kErrOverflow}));
+                                           StrictCase{"1e999", 0, kErrOverflow}),
+                         [](const auto& info) { return testing_support::indexedName(info.index, info.param.text); });
 
 TEST(Conversions, IntegerTargetsRoundHalvesToEvenAndOverflow) {
     EXPECT_EQ(clng(2.5), 2);
@@ -68,6 +75,8 @@ struct TextCase {
     const char* strText;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.cstrText << '"'; }
+
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(TextTest, FifteenSignificantDigits) {
@@ -82,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Conversions, TextTest,
                                            TextCase{-12, "-12", "-12"}, TextCase{0, "0", " 0"},
                                            TextCase{0.5, "0.5", " 0.5"},
                                            TextCase{1e20, "1E+20", " 1E+20"},
-                                           TextCase{12.345678901234567, "12.3456789012346", " 12.3456789012346"}));
+                                           TextCase{12.345678901234567, "12.3456789012346", " 12.3456789012346"}),
+                         [](const auto& info) { return testing_support::indexedName(info.index, info.param.cstrText); });
 
 TEST(Conversions, LtrimRemovesLeadingBlanksOnly) {
     EXPECT_EQ(ltrim("  25 "), "25 ");

@@ -1,8 +1,8 @@
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
-#include "core/frmTimer.h"
 #include "menu/MenuCommands.h"
 #include "placement/Hiding.h"
+#include "placement/frmTimer.h"
+#include "platform/IniStore.h"
 #include "support/WidgetFixture.h"
 #include "widget/cwPlanet.h"
 

@@ -2,8 +2,9 @@
 // separate processes (tests/tools/ini_writer) must never lose each other's
 // keys, and a writer killed at any moment must leave a whole file behind.
 
-#include "core/FileLock.h"
 #include "core/IniFile.h"
+#include "platform/FileLock.h"
+#include "platform/IniStore.h"
 
 #include <gtest/gtest.h>
 

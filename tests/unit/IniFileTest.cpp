@@ -1,5 +1,6 @@
-#include "core/FileLock.h"
 #include "core/IniFile.h"
+#include "platform/FileLock.h"
+#include "platform/IniStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
+#include "app/modMain.h"
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
-#include "core/frmTimer.h"
-#include "core/modMain.h"
 #include "placement/Hiding.h"
+#include "placement/frmTimer.h"
+#include "platform/IniStore.h"
+#include "prefs/planetPrefs.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
 #include "widget/cwPlanet.h"
@@ -14,11 +15,15 @@ namespace {
 
 using Lifecycle = testing::WidgetFixture;
 
-TEST_F(Lifecycle, FirstStartCreatesTheFileAndWritesOnlyTheFirstRunFlag) {
+TEST_F(Lifecycle, FirstStartCreatesTheFileAndOpensThePreferences) {
     start();
+    // The preferences window opens, writing its scheme and tab, and then
+    // the first-run flag is cleared.
     QFile file(QString::fromStdString(settingsPath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().toStdString(), "[Software\\Orrelis]\r\nfirstTimeRun=false\r\n");
+    EXPECT_EQ(file.readAll().toStdString(),
+              "[Software\\Orrelis]\r\nskinTheme=dark\r\nlastSelectedTab=general\r\nfirstTimeRun=false\r\n");
+    EXPECT_TRUE(preferencesVisible());
     EXPECT_EQ(gbl.gaugeSize, "25");
     EXPECT_EQ(gbl.firstTimeRun, "false");
     EXPECT_TRUE(fake.messageBox.calls.empty());

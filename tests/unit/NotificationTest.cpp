@@ -3,9 +3,9 @@
 // notification cannot be had.
 
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
-#include "core/frmTimer.h"
-#include "core/modMain.h"
+#include "platform/IniStore.h"
+#include "placement/frmTimer.h"
+#include "app/modMain.h"
 #include "platform/Platform.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"

@@ -31,6 +31,9 @@ struct PlacementCase {
     bool visible;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class MainScreen : public Placement, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(MainScreen, AppliesTheRulesInOrder) {

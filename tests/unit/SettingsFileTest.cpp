@@ -1,8 +1,8 @@
 #include "core/GlobalState.h"
 #include "core/IniFile.h"
-#include "core/SettingsFile.h"
 #include "core/SettingsKeys.h"
-#include "core/frmTimer.h"
+#include "placement/frmTimer.h"
+#include "platform/SettingsFile.h"
 #include "support/FakePlatform.h"
 #include "widget/cwPlanet.h"
 

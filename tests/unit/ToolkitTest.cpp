@@ -19,7 +19,7 @@ const std::string kPlanet = std::string(ORRELIS_SOURCE_DIR) + "/resources/images
 class Picture : public WidgetClass {
 public:
     explicit Picture(double zoom) : zoom_(zoom) {
-        QObject::connect(&w_, &WidgetBase::Paint, [this](PaintContext& cc, double, double, double, double, QObject*) {
+        QObject::connect(&w_, &WidgetBase::Paint, [this](PaintContext& cc, double, double, double, double) {
             cc.scale(zoom_, zoom_);
             cc.renderSurfaceContent("planet", 15, 27, 570, 570, 1, 1.0);
         });
@@ -146,7 +146,7 @@ TEST(Toolkit, DoubleSizeFileServesCopiesLargerThanThePicture) {
 class FailingPaint : public WidgetClass {
 public:
     FailingPaint() {
-        QObject::connect(&w_, &WidgetBase::Paint, [](PaintContext& cc, double, double, double, double, QObject*) {
+        QObject::connect(&w_, &WidgetBase::Paint, [](PaintContext& cc, double, double, double, double) {
             cc.scale(3, 3);
             cc.save();
             cc.scale(2, 2);

@@ -1,6 +1,6 @@
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
 #include "menu/menuForm.h"
+#include "platform/IniStore.h"
 #include "platform/Toolkit.h"
 #include "support/WidgetFixture.h"
 #include "widget/WidgetSettings.h"

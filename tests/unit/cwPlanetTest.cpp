@@ -62,6 +62,9 @@ struct WheelCase {
     const char* written;
 };
 
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const WheelCase& c, std::ostream* os) { *os << c.name; }
+
 class PlanetWheel : public PlanetTest, public ::testing::WithParamInterface<WheelCase> {};
 
 TEST_P(PlanetWheel, OnlyCtrlAloneResizes) {

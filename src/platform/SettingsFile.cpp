@@ -1,10 +1,10 @@
-#include "core/SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/IniFile.h"
 #include "core/SettingsKeys.h"
 #include "platform/FileUtils.h"
+#include "platform/IniStore.h"
 #include "platform/Platform.h"
 
 #include <cerrno>

@@ -1,15 +1,16 @@
-#include "core/modMain.h"
+#include "app/modMain.h"
 
+#include "app/Wiring.h"
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "core/frmTimer.h"
 #include "menu/helpForm.h"
 #include "menu/menuForm.h"
 #include "placement/Hiding.h"
 #include "placement/ScreenGeometry.h"
+#include "placement/frmTimer.h"
 #include "platform/Platform.h"
+#include "platform/SettingsFile.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Toolkit.h"
 #include "prefs/planetPrefs.h"
@@ -32,6 +33,7 @@ std::string commandLineArguments() {
 }
 
 int Main() {
+    connectHooks();
     trapLeave("Main", kModMain, [] {
         installTerminationHandler([] { Form_Unload(); });
         main_routine();

@@ -1,4 +1,4 @@
-#include "core/FileLock.h"
+#include "platform/FileLock.h"
 
 #include <cerrno>
 #include <fcntl.h>

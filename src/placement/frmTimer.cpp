@@ -1,11 +1,10 @@
-#include "core/frmTimer.h"
+#include "placement/frmTimer.h"
 
 #include "core/ErrorTrap.h"
-#include "core/GlobalState.h"
-#include "core/SettingsFile.h"
-#include "placement/ScreenGeometry.h"
+#include "core/Hooks.h"
 #include "placement/Hiding.h"
-#include "widget/cwPlanet.h"
+#include "placement/ScreenGeometry.h"
+#include "platform/SettingsFile.h"
 
 #include <memory>
 
@@ -35,7 +34,7 @@ void settingsTimer_Timer() {
     // request is acted on once and one written meanwhile is not lost.
     ResumeNextTrap trap("settingsTimer_Timer", "Form frmTimer");
     trap.step([] {
-        if (takeUnhideRequest() && gbl.planetWidget) gbl.planetWidget->setHidden(false);
+        if (takeUnhideRequest()) hooks().setPlanetHidden(false);
     });
 }
 

@@ -1,0 +1,190 @@
+// The window's two flat colour schemes, dark and light, chosen from the
+// pop-up menu or followed from the desktop's button colour, and the tab
+// icons of the scheme at the size that fits the window.
+
+#include "prefs/planetPrefs.h"
+
+#include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
+#include "platform/SettingsFile.h"
+#include "platform/FileUtils.h"
+#include "platform/Platform.h"
+#include "prefs/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSlider>
+
+namespace orrelis {
+
+namespace {
+
+constexpr const char* kForm = "Form planetPrefs";
+constexpr int kDark[3] = {212, 208, 199};
+constexpr int kLight[3] = {240, 240, 240};
+// The classic grey button face, red in the low byte.
+constexpr std::int32_t kClassicButtonFace = 13160660;
+
+// The desktop's button colour as a colour number, red in the low byte.
+std::int32_t systemButtonFace() {
+    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+void paintBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = w->palette();
+    palette.setColor(role, colour);
+    w->setPalette(palette);
+}
+
+}  // namespace
+
+void planetPrefs::adjustPrefsTheme() {
+    trapLeave("adjustPrefsTheme", kForm, [this] {
+        if (gbl.skinTheme == "dark") setThemeShade(kDark[0], kDark[1], kDark[2]);
+        else setThemeShade(kLight[0], kLight[1], kLight[2]);
+    });
+}
+
+void planetPrefs::setThemeShade(int red, int green, int blue) {
+    // Every step runs even when an earlier one failed.
+    ResumeNextTrap trap("setThemeShade", kForm);
+    const QColor shade(red, green, blue);
+    trap.step([&] {
+        // The window, and through it its buttons, check boxes, labels and
+        // frames, which take their background from it.
+        QPalette palette = this->palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) palette.setColor(role, shade);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    });
+    trap.step([&] {
+        const bool dark = red == 212;
+        mnuLight->setChecked(!dark);
+        mnuDark->setChecked(dark);
+        if (dark) setIconImagesDark();
+        else setIconImagesLight();
+    });
+    trap.step([&] {
+        for (QSlider* slider : {sliGaugeSize, sliOpacity}) paintBackground(slider, QPalette::Window, shade);
+        paintBackground(txtAboutText, QPalette::Base, shade);
+    });
+    trap.step([] { storeSetting(&GlobalState::skinTheme, gbl.skinTheme); });
+}
+
+void planetPrefs::setThemeColour() {
+    trapLeave("setThemeColour", kForm, [this] {
+        // A desktop always has a visual style here.
+        setModernThemeColours();
+        mnuDark->setText("Dark Theme Enable");
+        mnuLight->setText("Light Theme Enabled");
+        // The colour actually seen, so that only a change re-skins.
+        gbl.storedButtonFace = systemButtonFace();
+    });
+}
+
+void planetPrefs::setModernThemeColours() {
+    trapLeave("setModernThemeColours", kForm, [this] {
+        const bool classic = systemButtonFace() == kClassicButtonFace;
+        gbl.skinTheme = classic ? "dark" : "light";
+        const int* shade = classic ? kDark : kLight;
+        setThemeShade(shade[0], shade[1], shade[2]);
+    });
+}
+
+void planetPrefs::themeTimer_Timer() {
+    trapLeave("themeTimer_Timer", kForm, [this] {
+        if (systemButtonFace() != gbl.storedButtonFace) setThemeColour();
+    });
+}
+
+void planetPrefs::mnuAuto_Click() {
+    trapLeave("mnuAuto_Click", kForm, [this] {
+        if (themeTimer.isActive()) {
+            platform().messageBox().show(kAppTitle, "Automatic Theme Selection is now Disabled", MsgButtons::Ok,
+                                         MsgIcon::None);
+            mnuAuto->setText("Auto Theme Disabled - Click to Enable");
+            mnuAuto->setChecked(false);
+            themeTimer.stop();
+            return;
+        }
+        platform().messageBox().show(kAppTitle,
+                                     "Auto Theme Selection Enabled. If the o/s theme changes the utility should "
+                                     "automatically skin the utility to suit the theme.",
+                                     MsgButtons::Ok, MsgIcon::None);
+        mnuAuto->setText("Auto Theme Enabled - Click to Disable");
+        mnuAuto->setChecked(true);
+        themeTimer.start();
+        setThemeColour();
+    });
+}
+
+void planetPrefs::mnuDark_Click() {
+    trapLeave("mnuDark_Click", kForm, [this] {
+        mnuAuto->setText("Auto Theme Disabled - Click to Enable");
+        mnuAuto->setChecked(false);
+        mnuDark->setText("Dark Theme Enabled");
+        mnuLight->setText("Light Theme Enable");
+        themeTimer.stop();
+        gbl.skinTheme = "dark";
+        setThemeShade(kDark[0], kDark[1], kDark[2]);
+    });
+}
+
+void planetPrefs::mnuLight_Click() {
+    trapLeave("mnuLight_Click", kForm, [this] {
+        mnuAuto->setText("Auto Theme Disabled - Click to Enable");
+        mnuAuto->setChecked(false);
+        mnuDark->setText("Dark Theme Enable");
+        mnuLight->setText("Light Theme Enabled");
+        themeTimer.stop();
+        gbl.skinTheme = "light";
+        setThemeShade(kLight[0], kLight[1], kLight[2]);
+    });
+}
+
+void planetPrefs::loadHigherResImages() {
+    trapLeave("loadHigherResImages", kForm, [this] {
+        if (isMinimized() || !cornerResizeEnabled) return;
+        prefsIconSize = iconSizeForWidth(twips::fromPixelsX(frameGeometry().width()));
+        if (mnuDark->isChecked()) setIconImagesDark();
+        else setIconImagesLight();
+    });
+}
+
+int iconSizeForWidth(int widthTwips) {
+    if (widthTwips < 10500) return 600;
+    if (widthTwips < 12000) return 730;
+    if (widthTwips < 13500) return 834;
+    if (widthTwips < 15000) return 940;
+    return 1010;
+}
+
+void planetPrefs::setIconImagesDark() {
+    trapLeave("setIconImagesDark", kForm, [this] { setIconImages("dark"); });
+}
+
+void planetPrefs::setIconImagesLight() {
+    trapLeave("setIconImagesLight", kForm, [this] { setIconImages("light"); });
+}
+
+void planetPrefs::setIconImages(const char* scheme) {
+    const std::string folder = platform().process().programFolder() + "/resources/images/";
+    const std::string prefix = std::string("-icon-") + scheme + "-";
+    const char* order[] = {"config", "general", "position", "fonts", "development", "sounds", "window", "about"};
+    // A missing file leaves the picture the control has.
+    for (const char* name : order) {
+        const PrefsTab& tab = *tabNamed(name);
+        const std::string file = folder + tab.base + prefix + std::to_string(prefsIconSize) + ".jpg";
+        if (fFExists(file)) tab.icon->setPixmap(QPixmap(QString::fromStdString(file)));
+    }
+    for (const char* name : order) {
+        const PrefsTab& tab = *tabNamed(name);
+        const std::string file = folder + tab.base + prefix + "600-clicked.jpg";
+        if (fFExists(file)) tab.pressed->setPixmap(QPixmap(QString::fromStdString(file)));
+    }
+}
+
+}  // namespace orrelis

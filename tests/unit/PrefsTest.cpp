@@ -1,0 +1,671 @@
+// The preferences window: loading, placement, the binding of every control
+// to its setting, Save, the tabs, the option handlers, themes, resizing
+// and the font, against the recording doubles.
+
+#include "BuildConfig.h"
+#include "core/GlobalState.h"
+#include "core/IniFile.h"
+#include "core/SettingsKeys.h"
+#include "placement/frmTimer.h"
+#include "app/modMain.h"
+#include "platform/FileUtils.h"
+#include "prefs/PrefsBinding.h"
+#include "prefs/planetPrefs.h"
+#include "support/WidgetFixture.h"
+#include "widget/cfMain.h"
+#include "widget/cwPlanet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace orrelis {
+namespace {
+
+class PrefsTest : public testing::WidgetFixture {
+protected:
+    // Starts the widget with these settings and opens the window.
+    planetPrefs& open(const std::string& lines = "") {
+        writeSettings("firstTimeRun=false\r\nmaximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
+        start();
+        makeProgramPreferencesAvailable();
+        planetPrefs* prefs = preferencesWindow();
+        EXPECT_NE(prefs, nullptr);
+        return *prefs;
+    }
+    template <class T>
+    T* control(planetPrefs& prefs, const char* name) {
+        T* found = prefs.findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    std::string fileText() const {
+        QFile file(QString::fromStdString(settingsPath()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+    // The keys of the file in their order.
+    std::vector<std::string> fileKeys() const {
+        std::vector<std::string> keys;
+        for (const QString& line : QString::fromStdString(fileText()).split("\r\n"))
+            if (line.contains('=')) keys.push_back(line.section('=', 0, 0).toStdString());
+        return keys;
+    }
+    const Binding& binding(const std::string& control) {
+        for (const Binding& row : prefsBindings())
+            if (row.control && control == row.control) return row;
+        ADD_FAILURE() << control;
+        return prefsBindings().front();
+    }
+};
+
+// ------------------------------------------------------------ lifecycle
+
+TEST_F(PrefsTest, LoadsHiddenAfterThePlanetsFirstFrameAndOpensOnRequest) {
+    writeSettings("firstTimeRun=false\r\n");
+    start();
+    EXPECT_EQ(preferencesWindow(), nullptr) << "loaded before the planet's first frame";
+    for (int i = 0; i < 50 && !preferencesWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    planetPrefs* prefs = preferencesWindow();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->prefsLoaded);
+    EXPECT_FALSE(prefs->isVisible());
+    EXPECT_FALSE(preferencesVisible());
+    EXPECT_TRUE(prefs->positionTimer.isActive());
+    EXPECT_EQ(prefs->positionTimer.interval(), 10000);
+    makeProgramPreferencesAvailable();
+    EXPECT_EQ(preferencesWindow(), prefs) << "opening loads no second window";
+    EXPECT_TRUE(preferencesVisible());
+    EXPECT_EQ(prefs->windowTitle(), "Orrelis Preferences");
+    EXPECT_FALSE(prefs->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(PrefsTest, CloseUnloadsAndTheNextOpeningLoadsAfresh) {
+    planetPrefs& prefs = open();
+    prefs.markShown();
+    prefs.move(prefs.pos() + QPoint(30, 20));
+    const QPoint placed = prefs.pos();
+    control<QPushButton>(prefs, "btnCancel")->click();
+    EXPECT_EQ(preferencesWindow(), nullptr);
+    EXPECT_FALSE(preferencesVisible());
+    EXPECT_EQ(setting("formXPos"), std::to_string(placed.x() * 15));
+    EXPECT_EQ(setting("formYPos"), std::to_string(placed.y() * 15));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    makeProgramPreferencesAvailable();
+    ASSERT_NE(preferencesWindow(), nullptr);
+    EXPECT_EQ(preferencesWindow()->pos(), placed);
+}
+
+TEST_F(PrefsTest, OpeningAShownWindowNeitherMovesItNorLoadsIt) {
+    planetPrefs& prefs = open();
+    prefs.move(123, 45);
+    makeProgramPreferencesAvailable();
+    EXPECT_EQ(prefs.pos(), QPoint(123, 45));
+}
+
+struct PlacementCase {
+    const char* name;
+    std::string formX, formY;
+    int widgetLeft;
+    QPoint expected;  // pixels at 15 twips per pixel
+};
+
+class PrefsPlacement : public PrefsTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+TEST_P(PrefsPlacement, PlacesTheWindow) {
+    const PlacementCase& c = GetParam();
+    std::string lines;
+    if (!c.formX.empty()) lines += "formXPos=" + c.formX + "\r\n";
+    if (!c.formY.empty()) lines += "formYPos=" + c.formY + "\r\n";
+    writeSettings("firstTimeRun=false\r\n" + lines);
+    start();
+    fMain().planetForm->Move(c.widgetLeft, 100);
+    makeProgramPreferencesAvailable();
+    EXPECT_EQ(preferencesWindow()->pos(), c.expected);
+}
+
+// Screen 1920 x 1080; the window is 606 x 352 before a frame is known.
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsPlacement,
+    ::testing::Values(
+        PlacementCase{"CentredWithoutAStoredPosition", "", "", 100, {657, 364}},
+        PlacementCase{"StoredPositionInTwips", "3000", "1500", 100, {200, 100}},
+        PlacementCase{"NegativeIsClampedOnOpening", "-3000", "-15", 100, {0, 0}},
+        // The widget's window is 1200 wide: at 700 its right edge plus the
+        // window would leave the screen, so the window goes to its left.
+        PlacementCase{"BesideAWidgetNearTheRightEdge", "0", "1500", 700, {700 - 606 - 13, 100}},
+        PlacementCase{"BesideButClampedAtTheLeftEdge", "0", "1500", 300, {0, 100}},
+        PlacementCase{"LeftEdgeWhenThereIsRoom", "0", "1500", 0, {0, 100}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, PositionTimerWritesOnlyAShownWindowsChangedPlace) {
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=1500\r\n");
+    struct stat before {};
+    ASSERT_EQ(::stat(settingsPath().c_str(), &before), 0);
+    prefs.positionTimer_Timer();  // unchanged: nothing written
+    prefs.markShown();
+    prefs.positionTimer_Timer();
+    struct stat after {};
+    ASSERT_EQ(::stat(settingsPath().c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced though nothing moved";
+    prefs.move(150, 120);
+    prefs.positionTimer_Timer();
+    EXPECT_EQ(setting("formXPos"), "2250");
+    EXPECT_EQ(setting("formYPos"), "1800");
+    ::stat(settingsPath().c_str(), &before);
+    prefs.positionTimer_Timer();
+    ::stat(settingsPath().c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(PrefsTest, HelpOpensTheHelpOrSaysItIsMissing) {
+    planetPrefs& prefs = open();
+    const QString folder = appData.path() + "/program";
+    QDir().mkpath(folder + "/help");
+    QFile chm(folder + "/help/Help.chm");
+    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    chm.close();
+    fake.process.folder = folder.toStdString();
+    prefs.btnHelp_Click();
+    ASSERT_FALSE(fake.shell.calls.empty());
+    EXPECT_EQ(fake.shell.calls.back().target, folder.toStdString() + "/help/Help.chm");
+    EXPECT_TRUE(fake.messageBox.calls.empty());
+    chm.remove();
+    prefs.btnHelp_Click();
+    ASSERT_FALSE(fake.messageBox.calls.empty());
+    EXPECT_EQ(fake.messageBox.calls.back().text,
+              "%Err-I-ErrorNumber 11 - The help file - planet Help.html - is missing from the help folder.");
+}
+
+// ------------------------------------------------------ binding and Save
+
+struct BindCase {
+    const char* control;
+    const char* stored;   // what the file holds at the start
+    const char* shown;    // what the control then holds, as the setting's text
+    const char* changed;  // a new value for the control; Save writes it
+};
+
+class PrefsBind : public PrefsTest, public ::testing::WithParamInterface<BindCase> {};
+
+TEST_P(PrefsBind, FillsTheControlAndSaveWritesWhatItHolds) {
+    const BindCase& c = GetParam();
+    const Binding& row = binding(c.control);
+    const std::string key = [&] {
+        for (const SettingKey& k : settingKeys())
+            if (k.field == row.field) return std::string(k.name);
+        return std::string();
+    }();
+    planetPrefs& prefs = open(key + "=" + c.stored + "\r\n");
+    QWidget* widget = control<QWidget>(prefs, c.control);
+    EXPECT_EQ(controlValue(*widget, row), c.shown);
+    gbl.*row.field = c.changed;
+    fillControl(*widget, row);
+    prefs.btnSave_Click();
+    EXPECT_EQ(setting(key), c.changed);
+    EXPECT_EQ(gbl.*row.field, c.changed);
+    EXPECT_FALSE(control<QPushButton>(prefs, "btnSave")->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBind,
+    ::testing::Values(
+        BindCase{"chkGaugeFunctions", "0", "0", "1"}, BindCase{"chkGenStartup", "0", "0", "1"},
+        BindCase{"sliGaugeSize", "40", "40", "150"}, BindCase{"cmbScrollWheelDirection", "0", "0", "1"},
+        BindCase{"chkEnableTooltips", "0", "0", "1"}, BindCase{"chkEnableBalloonTooltips", "1", "1", "0"},
+        BindCase{"chkShowTaskbar", "1", "1", "0"}, BindCase{"chkEnableSounds", "0", "0", "1"},
+        BindCase{"cmbDebug", "1", "1", "0"}, BindCase{"txtDblClickCommand", "ls -l", "ls -l", "true"},
+        BindCase{"txtOpenFile", "/tmp/a b.txt", "/tmp/a b.txt", "/tmp/c"},
+        BindCase{"txtDefaultEditor", "/src/x.pro", "/src/x.pro", ""},
+        BindCase{"txtPrefsFont", "DejaVu Sans", "DejaVu Sans", "DejaVu Serif"},
+        BindCase{"txtPrefsFontSize", "9", "9", "10"}, BindCase{"cmbAspectHidden", "1", "1", "0"},
+        BindCase{"cmbWidgetPosition", "1", "1", "0"}, BindCase{"cmbWidgetLandscape", "1", "1", "0"},
+        BindCase{"cmbWidgetPortrait", "1", "1", "0"}, BindCase{"txtLandscapeHoffset", "120", "120", "130"},
+        BindCase{"txtLandscapeVoffset", "40", "40", "50"}, BindCase{"txtPortraitHoffset", "7", "7", ""},
+        BindCase{"txtPortraitYoffset", "8", "8", "9"}, BindCase{"cmbWindowLevel", "2", "2", "0"},
+        BindCase{"chkIgnoreMouse", "1", "1", "0"}, BindCase{"chkPreventDragging", "0", "0", "1"},
+        BindCase{"sliOpacity", "60", "60", "90"}, BindCase{"cmbHidingTime", "3", "3", "5"}),
+    [](const auto& info) { return std::string(info.param.control); });
+
+TEST_F(PrefsTest, ValuesAControlCannotTakeShowTheDefaultAndTheFillGoesOn) {
+    planetPrefs& prefs = open("hidingTime=9\r\nwindowLevel=7\r\nshowTaskbar=5\r\nscrollWheelDirection=-1\r\nopacity=60\r\n");
+    EXPECT_TRUE(fake.messageBox.calls.empty());
+    EXPECT_EQ(control<QComboBox>(prefs, "cmbHidingTime")->currentText(), "1 minute");
+    EXPECT_EQ(control<QComboBox>(prefs, "cmbWindowLevel")->currentText(), "Normal");
+    EXPECT_FALSE(control<QCheckBox>(prefs, "chkShowTaskbar")->isChecked());
+    EXPECT_EQ(control<QComboBox>(prefs, "cmbScrollWheelDirection")->currentText(), "down");
+    EXPECT_EQ(control<QSlider>(prefs, "sliOpacity")->value(), 60) << "a control after them was not filled";
+    prefs.btnSave_Click();
+    EXPECT_EQ(setting("hidingTime"), "0");
+    EXPECT_EQ(setting("windowLevel"), "1");
+    EXPECT_EQ(setting("showTaskbar"), "0");
+    EXPECT_EQ(setting("scrollWheelDirection"), "1");
+}
+
+TEST_F(PrefsTest, TheListsHoldTheirItemsInOrder) {
+    planetPrefs& prefs = open();
+    const std::vector<std::pair<const char*, QStringList>> lists = {
+        {"cmbScrollWheelDirection", {"up", "down"}},
+        {"cmbAspectHidden", {"none", "portrait", "landscape"}},
+        {"cmbWidgetPosition", {"disabled", "enabled"}},
+        {"cmbWidgetLandscape", {"disabled", "enabled"}},
+        {"cmbWidgetPortrait", {"disabled", "enabled"}},
+        {"cmbDebug", {"Debug OFF", "Debug ON"}},
+        {"cmbWindowLevel", {"Keep below all other windows", "Normal", "Keep on top of other windows"}},
+        {"cmbHidingTime", {"1 minute", "5 minutes", "10 minutes", "20 minutes", "30 minutes", "I hour"}}};
+    for (const auto& [name, items] : lists) {
+        QComboBox* list = control<QComboBox>(prefs, name);
+        QStringList got;
+        for (int i = 0; i < list->count(); ++i) got << list->itemText(i);
+        EXPECT_EQ(got, items) << name;
+    }
+}
+
+TEST_F(PrefsTest, SaveWritesItsKeysInOrderAndRecreatesAMissingFile) {
+    planetPrefs& prefs = open();
+    QFile::remove(QString::fromStdString(settingsPath()));
+    fMain().planetForm->Move(640, 480);  // moved since the record was written
+    prefs.btnSave_Click();
+    const std::vector<std::string> expected = {
+        "enableTooltips", "enableBalloonTooltips", "showTaskbar", "gaugeSize", "scrollWheelDirection",
+        "gaugeFunctions", "planetSelection", "aspectHidden", "widgetPosition", "widgetLandscape",
+        "widgetPortrait", "prefsFont", "prefsFontSize", "prefsFontItalics", "prefsFontColour", "windowLevel",
+        "preventDragging", "opacity", "widgetHidden", "hidingTime", "ignoreMouse", "startup", "enableSounds",
+        "lastSelectedTab", "debug", "dblClickCommand", "openFile", "defaultEditor", "maximiseFormX",
+        "maximiseFormY", "landscapeHoffset", "landscapeYoffset", "portraitHoffset", "portraitYoffset"};
+    EXPECT_EQ(fileKeys(), expected);
+    EXPECT_NE(fileText().find("maximiseFormX= 640\r\nmaximiseFormY= 480\r\n"), std::string::npos);
+    EXPECT_EQ(setting("gaugeSize"), "25");
+    EXPECT_EQ(setting("windowLevel"), "1");
+}
+
+TEST_F(PrefsTest, SaveWritesTheAutostartEntryForThisProgram) {
+    for (const auto& [startup, data] : {std::pair{"1", "/opt/orrelis/bin/orrelis"}, std::pair{"0", ""}}) {
+        planetPrefs& prefs = open(std::string("startup=") + startup + "\r\n");
+        prefs.btnSave_Click();
+        EXPECT_EQ(fake.autostart.values.at("OrrelisWidget"), data) << "startup=" << startup;
+        TearDown();
+    }
+}
+
+TEST_F(PrefsTest, AfterLoadingSaveIsEnabledAndAChangeEnablesItAgain) {
+    planetPrefs& prefs = open();
+    QPushButton* save = control<QPushButton>(prefs, "btnSave");
+    EXPECT_TRUE(save->isEnabled()) << "the fill's handlers enable Save";
+    prefs.btnSave_Click();
+    EXPECT_FALSE(save->isEnabled());
+    control<QLineEdit>(prefs, "txtOpenFile")->setText("/x");
+    EXPECT_TRUE(save->isEnabled());
+}
+
+// ------------------------------------------------------------------ tabs
+
+struct TabCase {
+    const char* name;
+    const char* frame;
+    int clientHeight;  // pixels at 15 twips per pixel: (1860 + frame height) / 15
+};
+
+class PrefsTabSwitch : public PrefsTest, public ::testing::WithParamInterface<TabCase> {};
+
+TEST_P(PrefsTabSwitch, ShowsOneFrameBordersItsButtonFitsTheHeightAndStoresTheTab) {
+    const TabCase& c = GetParam();
+    planetPrefs& prefs = open();
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed(c.name));
+    for (PrefsTab& tab : prefs.tabs()) {
+        const bool chosen = std::string(tab.name) == c.name;
+        EXPECT_EQ(tab.frame->isVisibleTo(&prefs), chosen) << tab.name;
+        EXPECT_EQ(tab.button->frameShape() != QFrame::NoFrame, chosen) << tab.name;
+    }
+    EXPECT_EQ(prefs.findChild<QWidget*>(c.frame), prefs.tabNamed(c.name)->frame);
+    EXPECT_EQ(prefs.width(), 606);
+    EXPECT_EQ(prefs.height(), c.clientHeight);
+    EXPECT_EQ(setting("lastSelectedTab"), c.name);
+    const bool about = std::string(c.name) == "about";
+    EXPECT_EQ(control<QWidget>(prefs, "chkEnableResizing")->isVisibleTo(&prefs), about);
+    EXPECT_EQ(control<QWidget>(prefs, "lblAsterix")->isVisibleTo(&prefs), !about);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsTabSwitch,
+    ::testing::Values(TabCase{"general", "fraGeneral", 352}, TabCase{"config", "fraConfig", 447},
+                      TabCase{"fonts", "fraFonts", 365}, TabCase{"sounds", "fraSounds", 255},
+                      TabCase{"position", "fraPosition", 620}, TabCase{"development", "fraDevelopment", 568},
+                      TabCase{"window", "fraWindow", 544}, TabCase{"about", "fraAbout", 696}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, TheLastTabComesBackAndAnUnknownOneOpensGeneralKeepingTheValue) {
+    planetPrefs& prefs = open("lastSelectedTab=sounds\r\n");
+    EXPECT_EQ(prefs.currentTab()->name, std::string("sounds"));
+    EXPECT_EQ(prefs.height(), 255);
+    TearDown();
+    planetPrefs& other = open("lastSelectedTab=Sounds\r\n");
+    EXPECT_EQ(other.currentTab()->name, std::string("general"));
+    EXPECT_EQ(setting("lastSelectedTab"), "Sounds");
+}
+
+TEST_F(PrefsTest, PressingAnIconShowsItPressedAndReleasingSwitches) {
+    planetPrefs& prefs = open();
+    PrefsTab& fonts = *prefs.tabNamed("fonts");
+    const QPoint atIcon = fonts.icon->geometry().center();
+    QTest::mousePress(fonts.button, Qt::RightButton, {}, atIcon);
+    EXPECT_TRUE(fonts.pressed->isVisibleTo(&prefs));
+    EXPECT_FALSE(fonts.icon->isVisibleTo(&prefs));
+    QTest::mouseRelease(fonts.button, Qt::RightButton, {}, atIcon);
+    EXPECT_FALSE(fonts.pressed->isVisibleTo(&prefs));
+    EXPECT_TRUE(fonts.icon->isVisibleTo(&prefs));
+    EXPECT_EQ(prefs.currentTab(), &fonts);
+    EXPECT_EQ(setting("lastSelectedTab"), "fonts");
+}
+
+TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
+    planetPrefs& prefs = open();
+    const std::vector<std::pair<const char*, QRect>> buttons = {
+        {"fraGeneralButton", {16, -1, 62, 76}},  {"fraConfigButton", {81, -1, 62, 76}},
+        {"fraFontsButton", {152, -1, 62, 76}},   {"fraSoundsButton", {221, -1, 62, 76}},
+        {"fraPositionButton", {294, -1, 62, 76}}, {"fraDevelopmentButton", {366, -1, 71, 76}},
+        {"fraWindowButton", {441, -1, 65, 76}},  {"fraAboutButton", {513, -1, 65, 76}}};
+    for (const auto& [name, rect] : buttons) EXPECT_EQ(control<QWidget>(prefs, name)->geometry(), rect) << name;
+    prefs.switchTabBy(1);
+    EXPECT_EQ(prefs.currentTab()->name, std::string("config"));
+    prefs.switchTabBy(-2);
+    EXPECT_EQ(prefs.currentTab()->name, std::string("about"));
+    EXPECT_EQ(setting("lastSelectedTab"), "about");
+}
+
+// --------------------------------------------------------------- handlers
+
+TEST_F(PrefsTest, SlidersActOnThePlanetAtOnce) {
+    planetPrefs& prefs = open("opacity=100\r\ngaugeSize=25\r\n");
+    control<QSlider>(prefs, "sliOpacity")->setValue(20);
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.2);
+    EXPECT_EQ(gbl.opacity, "20");
+    EXPECT_EQ(setting("opacity"), "100") << "written only by Save";
+    control<QSlider>(prefs, "sliGaugeSize")->setValue(220);
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 1.2);
+    EXPECT_EQ(gbl.gaugeSize, "25");
+    prefs.btnSave_Click();
+    EXPECT_EQ(setting("gaugeSize"), "220");
+}
+
+TEST_F(PrefsTest, OpacitySliderLeavesAHiddenPlanetHidden) {
+    planetPrefs& prefs = open();
+    control<QCheckBox>(prefs, "chkWidgetHidden")->setChecked(true);
+    control<QSlider>(prefs, "sliOpacity")->setValue(50);
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.0);
+    EXPECT_EQ(gbl.opacity, "50");
+    control<QCheckBox>(prefs, "chkWidgetHidden")->setChecked(false);
+    EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.5);
+}
+
+TEST_F(PrefsTest, HidingBoxHidesWritesAtOnceAndUntickingResetsTheCount) {
+    planetPrefs& prefs = open();
+    QCheckBox* box = control<QCheckBox>(prefs, "chkWidgetHidden");
+    box->setChecked(true);
+    EXPECT_TRUE(gbl.planetWidget->Hidden());
+    EXPECT_TRUE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(setting("widgetHidden"), "1");
+    gbl.revealTickCount = 7;
+    box->setChecked(false);
+    EXPECT_FALSE(gbl.planetWidget->Hidden());
+    EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(setting("widgetHidden"), "0");
+    EXPECT_EQ(gbl.revealTickCount, 0);
+}
+
+TEST_F(PrefsTest, AspectListHidesForTheCurrentOrientationOnly) {
+    planetPrefs& prefs = open();  // 1920 x 1080: landscape
+    QComboBox* list = control<QComboBox>(prefs, "cmbAspectHidden");
+    list->setCurrentIndex(1);  // portrait
+    EXPECT_FALSE(gbl.planetWidget->Hidden());
+    list->setCurrentIndex(2);  // landscape
+    EXPECT_TRUE(gbl.planetWidget->Hidden());
+    list->setCurrentIndex(0);
+    EXPECT_FALSE(gbl.planetWidget->Hidden());
+    // A timed hide is not undone by the list.
+    control<QCheckBox>(prefs, "chkWidgetHidden")->setChecked(true);
+    list->setCurrentIndex(2);
+    list->setCurrentIndex(0);
+    EXPECT_TRUE(gbl.planetWidget->Hidden());
+}
+
+TEST_F(PrefsTest, LockBoxLocksAndSamplesThePositionIntoTheLandscapeBoxes) {
+    planetPrefs& prefs = open("portraitHoffset=5\r\n");
+    fMain().planetForm->Move(410, 220);
+    QCheckBox* box = control<QCheckBox>(prefs, "chkPreventDragging");
+    box->setChecked(true);
+    EXPECT_TRUE(gbl.planetWidget->Locked());
+    EXPECT_EQ(gbl.preventDragging, "1");
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeHoffset")->text(), "410");
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeVoffset")->text(), "220");
+    box->setChecked(false);
+    EXPECT_FALSE(gbl.planetWidget->Locked());
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeHoffset")->text(), "");
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtPortraitHoffset")->text(), "5");
+}
+
+TEST_F(PrefsTest, ProportionalPositionResetsAndGreysTheLockedPlaces) {
+    planetPrefs& prefs = open("widgetLandscape=1\r\nlandscapeHoffset=44\r\n");
+    control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(1);
+    EXPECT_EQ(control<QComboBox>(prefs, "cmbWidgetLandscape")->currentIndex(), 0);
+    for (const char* name : {"cmbWidgetLandscape", "cmbWidgetPortrait", "txtLandscapeHoffset", "txtPortraitYoffset"})
+        EXPECT_FALSE(control<QWidget>(prefs, name)->isEnabled()) << name;
+    control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(0);
+    EXPECT_TRUE(control<QWidget>(prefs, "txtLandscapeHoffset")->isEnabled());
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeHoffset")->text(), "44");
+}
+
+TEST_F(PrefsTest, DebugOffShowsTheExampleOnlyAsAPlaceholder) {
+    planetPrefs& prefs = open("debug=0\r\ndefaultEditor=/src/orrelis.pro\r\n");
+    QLineEdit* box = control<QLineEdit>(prefs, "txtDefaultEditor");
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->placeholderText().isEmpty());
+    control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(1);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->text(), "/src/orrelis.pro");
+    control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(0);
+    prefs.btnSave_Click();
+    EXPECT_EQ(setting("defaultEditor"), "/src/orrelis.pro");
+}
+
+TEST_F(PrefsTest, ImmediateRecordChangesOfTheBoxesAndLists) {
+    planetPrefs& prefs = open("ignoreMouse=0\r\nscrollWheelDirection=1\r\n");
+    control<QCheckBox>(prefs, "chkIgnoreMouse")->setChecked(true);
+    EXPECT_EQ(gbl.ignoreMouse, "1");
+    control<QCheckBox>(prefs, "chkEnableBalloonTooltips")->setChecked(false);
+    EXPECT_EQ(gbl.enableBalloonTooltips, "0");
+    control<QComboBox>(prefs, "cmbScrollWheelDirection")->setCurrentIndex(0);
+    EXPECT_EQ(gbl.planetWidget->ZoomDirection(), "up");
+    EXPECT_EQ(setting("ignoreMouse"), "0") << "the file follows on Save";
+}
+
+TEST_F(PrefsTest, FileButtonOffersToCreateAMissingFileAndNeverTruncates) {
+    planetPrefs& prefs = open();
+    const std::string missing = appData.path().toStdString() + "/new.txt";
+    fake.dialogs.fileAnswer = missing;
+    fake.messageBox.answers = {MsgAnswer::Yes};
+    prefs.btnOpenFile_Click();
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtOpenFile")->text().toStdString(), missing);
+    EXPECT_TRUE(fFExists(missing));
+    EXPECT_EQ(fake.messageBox.calls.back().text,
+              "The file doesn't currently exist, do you want me to create the chosen file,    -  are you sure?");
+    EXPECT_EQ(fake.dialogs.openCalls.back().title, "Select a File Target");
+    // An existing file is never created again.
+    QFile file(QString::fromStdString(missing));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    EXPECT_FALSE(createNewEmptyFile(missing));
+    EXPECT_EQ(QFileInfo(file).size(), 4);
+}
+
+// ------------------------------------------------------ menu and About
+
+TEST_F(PrefsTest, PopUpMenuItemsAndTheAboutTab) {
+    planetPrefs& prefs = open();
+    QStringList items;
+    for (QAction* a : prefs.prefsMnuPopmenu->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, QStringList({"About Orrelis Cairo widget", "-", "Donate a coffee with KoFi", "Contact Support",
+                                  "-", "Theme Colours", "Close Preferences"}));
+    QStringList theme;
+    for (QAction* a : prefs.mnuButton->actions()) theme << a->text();
+    EXPECT_EQ(theme, QStringList({"Light Theme Enable", "High Contrast Theme Enable", "Auto Theme Selection"}));
+    EXPECT_EQ(control<QLabel>(prefs, "lblMajorVersion")->text(), "1");
+    EXPECT_EQ(control<QLabel>(prefs, "lblMinorVersion")->text(), "0");
+    EXPECT_EQ(control<QLabel>(prefs, "lblRevisionNum")->text(), "21");
+    EXPECT_TRUE(control<QPlainTextEdit>(prefs, "txtAboutText")->toPlainText().startsWith("Orrelis"));
+    prefs.mnuClosePreferences->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preferencesWindow(), nullptr) << "Close Preferences behaves like Close";
+}
+
+TEST_F(PrefsTest, ProjectLinkAsksFirstAndOpensOnlyOnYes) {
+    planetPrefs& prefs = open();
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        fake.messageBox.answers = {answer};
+        prefs.lblGitHub_DblClick();
+        EXPECT_EQ(fake.messageBox.calls.back().text,
+                  "This option opens a browser window and take you straight to Github. Proceed?");
+        EXPECT_EQ(fake.messageBox.calls.back().buttons, MsgButtons::YesNo);
+    }
+    ASSERT_EQ(fake.shell.calls.size(), 1u);
+    EXPECT_EQ(fake.shell.calls[0].target, build::urlProject);
+    EXPECT_EQ(fake.shell.calls[0].verb, "Open");
+}
+
+// ------------------------------------------------------------------ theme
+
+TEST_F(PrefsTest, SchemesPaintTickAndStoreThemselves) {
+    planetPrefs& prefs = open("skinTheme=Dark\r\n");  // anything but "dark" is light
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), QColor(240, 240, 240));
+    EXPECT_TRUE(prefs.mnuLight->isChecked());
+    EXPECT_EQ(setting("skinTheme"), "Dark");
+    prefs.mnuDark_Click();
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), QColor(212, 208, 199));
+    EXPECT_EQ(control<QPlainTextEdit>(prefs, "txtAboutText")->palette().color(QPalette::Base), QColor(212, 208, 199));
+    EXPECT_TRUE(prefs.mnuDark->isChecked());
+    EXPECT_FALSE(prefs.mnuLight->isChecked());
+    EXPECT_EQ(setting("skinTheme"), "dark");
+    const QImage expected(QString(ORRELIS_SOURCE_DIR) + "/resources/images/config-icon-dark-600.jpg");
+    EXPECT_EQ(prefs.tabNamed("config")->icon->pixmap().toImage().convertToFormat(expected.format()), expected);
+    prefs.mnuLight_Click();
+    EXPECT_EQ(setting("skinTheme"), "light");
+}
+
+TEST_F(PrefsTest, AutomaticSchemeFollowsTheButtonColourAndOnlyItsChanges) {
+    const QPalette original = QApplication::palette();
+    planetPrefs& prefs = open("skinTheme=light\r\n");
+    QPalette classic = original;
+    classic.setColor(QPalette::Button, QColor(212, 208, 200));
+    QApplication::setPalette(classic);
+    prefs.mnuAuto_Click();
+    EXPECT_TRUE(prefs.themeTimer.isActive());
+    EXPECT_EQ(gbl.skinTheme, "dark");
+    EXPECT_EQ(setting("skinTheme"), "dark") << "written after the scheme's name is set";
+    EXPECT_EQ(gbl.storedButtonFace, 13160660);
+    struct stat before {}, after {};
+    ::stat(settingsPath().c_str(), &before);
+    prefs.themeTimer_Timer();
+    ::stat(settingsPath().c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged colour rewrote the file";
+    QPalette other = original;
+    other.setColor(QPalette::Button, QColor(200, 200, 200));
+    QApplication::setPalette(other);
+    prefs.themeTimer_Timer();
+    EXPECT_EQ(setting("skinTheme"), "light");
+    prefs.mnuAuto_Click();
+    EXPECT_FALSE(prefs.themeTimer.isActive());
+    QApplication::setPalette(original);
+}
+
+// --------------------------------------------------------- resize and font
+
+TEST_F(PrefsTest, CornerResizingScalesFromTheRecordedLayoutAndUntickingRestoresIt) {
+    planetPrefs& prefs = open("lastSelectedTab=about\r\n");
+    QLineEdit* openFile = control<QLineEdit>(prefs, "txtOpenFile");
+    openFile->setText("/unsaved");
+    QWidget* save = control<QWidget>(prefs, "btnSave");
+    const QRect saveAt = save->geometry();
+    const double font = save->font().pointSizeF();
+    control<QCheckBox>(prefs, "chkEnableResizing")->click();
+    EXPECT_TRUE(prefs.cornerResizeEnabled);
+    EXPECT_EQ(control<QCheckBox>(prefs, "chkEnableResizing")->text(), "Disable Corner Resizing");
+    prefs.resize(prefs.width() * 2, prefs.height() * 2);
+    EXPECT_NEAR(prefs.width(), prefs.height() * 9090.0 / 11055.0, 1);
+    const double y = double(prefs.height()) / 696;
+    EXPECT_NEAR(save->font().pointSizeF(), font * y, 0.01);
+    EXPECT_EQ(prefs.tabNamed("general")->icon->width(), prefs.tabNamed("general")->icon->height());
+    control<QCheckBox>(prefs, "chkEnableResizing")->click();
+    EXPECT_FALSE(prefs.cornerResizeEnabled);
+    EXPECT_EQ(save->geometry(), saveAt);
+    EXPECT_DOUBLE_EQ(save->font().pointSizeF(), font);
+    EXPECT_EQ(openFile->text(), "/unsaved") << "an unsaved edit was lost";
+    EXPECT_EQ(prefs.width(), 606);
+}
+
+TEST(PrefsIcons, SizeNumberFollowsTheWindowWidth) {
+    const std::vector<std::pair<int, int>> table = {{9090, 600}, {10499, 600}, {10500, 730}, {11999, 730},
+                                                    {12000, 834}, {13499, 834}, {13500, 940}, {14999, 940},
+                                                    {15000, 1010}, {30000, 1010}};
+    for (const auto& [width, size] : table) EXPECT_EQ(iconSizeForWidth(width), size) << width;
+}
+
+TEST_F(PrefsTest, IconsAreReChosenOnlyWhileResizing) {
+    planetPrefs& prefs = open("lastSelectedTab=about\r\n");
+    prefs.resize(1100, 1400);
+    EXPECT_EQ(prefs.prefsIconSize, 600) << "resizing is off";
+    control<QCheckBox>(prefs, "chkEnableResizing")->click();
+    prefs.resize(1100, 1338);
+    EXPECT_EQ(prefs.prefsIconSize, 1010);
+    const QImage expected(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-1010.jpg");
+    EXPECT_EQ(prefs.tabNamed("about")->icon->pixmap().toImage().convertToFormat(expected.format()), expected);
+    const QImage pressed(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-600-clicked.jpg");
+    EXPECT_EQ(prefs.tabNamed("about")->pressed->pixmap().toImage().convertToFormat(pressed.format()), pressed);
+}
+
+struct FontCase {
+    const char* name;
+    double chosen;
+    const char* stored;
+};
+
+class PrefsFontSize : public PrefsTest, public ::testing::WithParamInterface<FontCase> {};
+
+TEST_P(PrefsFontSize, RoundsTheChosenSizeHalfToEven) {
+    planetPrefs& prefs = open();
+    fake.dialogs.fontAnswer = FontChoice{"DejaVu Sans", GetParam().chosen, true, false, 0};
+    prefs.btnPrefsFont_Click();
+    EXPECT_EQ(setting("prefsFontSize"), GetParam().stored);
+    EXPECT_EQ(setting("prefsFont"), "DejaVu Sans");
+    EXPECT_EQ(setting("prefsFontItalics"), "True");
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtPrefsFontSize")->text().toStdString(), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsFontSize,
+    ::testing::Values(FontCase{"TenAndAHalf", 10.5, "10"}, FontCase{"ElevenAndAHalf", 11.5, "12"},
+                      FontCase{"Nine", 9, "9"}, FontCase{"TwelvePointFour", 12.4, "12"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, CancelledFontDialogRewritesTheOldValues) {
+    planetPrefs& prefs = open("prefsFont=\r\nprefsFontSize=9\r\nprefsFontItalics=false\r\nprefsFontColour=255\r\n");
+    prefs.btnSave_Click();
+    gbl.prefsFont.clear();
+    fake.dialogs.fontAnswer.reset();
+    prefs.btnPrefsFont_Click();
+    EXPECT_TRUE(control<QPushButton>(prefs, "btnSave")->isEnabled());
+    EXPECT_EQ(setting("prefsFontSize"), "9");
+    EXPECT_EQ(setting("prefsFontItalics"), "False");
+    EXPECT_EQ(setting("prefsFontColour"), "255");
+    EXPECT_EQ(control<QLineEdit>(prefs, "txtPrefsFont")->text(), "arial");
+}
+
+}  // namespace
+}  // namespace orrelis
