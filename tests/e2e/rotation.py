@@ -46,6 +46,12 @@ HOLD = 3.0
 
 # ------------------------------------------------------------------ screen
 
+def woken(pid):
+    """How often the program's main thread has gone to sleep and woken up."""
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)", f.read(), re.M).group(1))
+
+
 def screen_size():
     out = run(["xwininfo", "-root"])
     w = re.search(r"^\s*Width:\s*(\d+)", out, re.M)
@@ -174,6 +180,20 @@ def hides_planet(ctx, aspect, shown, hidden):
 
 suite = harness.Suite("ROTATION")
 case = suite.case
+
+
+@case
+def idle_widget_runs_no_screen_poll(ctx):
+    # This server signals its screen changes, so the program must not start
+    # its 2.5 s rotation timer: left alone for three of its periods it is not
+    # woken (one stray wake-up is allowed, a running timer would make three).
+    # The cases below then pass only through the change signal.
+    w, _ = start_at(ctx, LANDSCAPE, {}, (300, 200))
+    time.sleep(2)  # first paints and window manager hints
+    before = woken(w.proc.pid)
+    time.sleep(7.5)
+    wakes = woken(w.proc.pid) - before
+    check(wakes <= 1, "the idle program woke %d times in 7.5 s: a timer polls" % wakes)
 
 
 @case
