@@ -39,7 +39,11 @@ QString doubleSizeName(const QString& path) {
 
 QImage decode(const std::string& path) {
     QImage image(QString::fromStdString(path));
-    if (!image.isNull()) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return image;
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Qt gives an "@2x" file a device pixel ratio of 2; the list scales and
+    // draws in device pixels itself, so every picture counts 1:1.
+    image.setDevicePixelRatio(1);
     return image;
 }
 

@@ -139,7 +139,37 @@ TEST(Toolkit, DoubleSizeFileServesCopiesLargerThanThePicture) {
         ASSERT_NE(scaled, nullptr);
         EXPECT_EQ(scaled->image.size(), QSize(c.copy, c.copy));
         EXPECT_EQ(scaled->image.pixel(c.copy / 2, c.copy / 2), c.colour | 0xff000000u);
+        // Device pixels throughout: the opaque shape covers the whole copy.
+        EXPECT_EQ(scaled->shape.boundingRect(), QRect(0, 0, c.copy, c.copy));
     }
+}
+
+// Paints the image-list picture "picture" into a box of the given size.
+class Box : public WidgetClass {
+public:
+    explicit Box(int size) {
+        QObject::connect(&w_, &WidgetBase::Paint, [size](PaintContext& cc, double, double, double, double) {
+            cc.renderSurfaceContent("picture", 0, 0, size, size, 1, 1.0);
+        });
+    }
+    WidgetBase& Widget() override { return w_; }
+
+private:
+    WidgetBase w_;
+};
+
+TEST(Toolkit, DoubleSizeCopyIsDrawnAtTheBoxSize) {
+    PictureFolder folder;
+    imageList().add("picture", folder.put("picture.png", 10, Qt::red));
+    folder.put("picture@2x.png", 20, Qt::blue);
+    imageList().add("picture", folder.put("picture.png", 10, Qt::red));  // now with its @2x file
+    Form form("planet Widget", 40, 40);
+    form.Widgets().add(std::make_unique<Box>(16), "box", 0, 0, 40, 40);
+    const QImage shot = form.grab().toImage();
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(14, 14), qRgb(0, 0, 255)) << "drawn smaller than its box";
+    EXPECT_EQ(qAlpha(shot.pixel(17, 17)), 0);
+    EXPECT_TRUE(form.shape().contains(QPoint(14, 14)));
 }
 
 // Saves a painter state, then fails in a trapped procedure.
