@@ -8,11 +8,15 @@
 #     shape changes a repaint's cost (shape_repaint_bench);
 #   - the idle widget over IDLE_SECONDS (idle_bench.sh);
 #   - the settings file engine (settings_bench).
+# The first-frame cases are the bare program, the widget, the widget with
+# the 1200 px planet picture it used to ship (bench/data), and, with
+# BASELINE=<build-dir> (another build of the widget, e.g. of an older
+# commit), that build's widget; BASELINE also runs the idle figures for it.
 # These are figures to read, not tests: the script only fails when a
 # program is missing or cannot start.
 #
 #   bench/run_benchmarks.sh <build-dir> [runs]
-#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60)
+#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60), BASELINE
 #
 # Build the programs first, e.g.
 #   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
@@ -29,6 +33,7 @@ runs=${2:-${RUNS:-15}}
 stage_runs=${STAGE_RUNS:-7}
 repaints=${REPAINTS:-400}
 idle_seconds=${IDLE_SECONDS:-60}
+baseline=${BASELINE:+$(cd "$BASELINE" && pwd)}
 
 for program in orrelis bench/bare_first_frame bench/orrelis_first_frame bench/repaint_bench \
     bench/shape_repaint_bench bench/startup_stages bench/settings_bench; do
@@ -54,12 +59,27 @@ home="$BENCH_SCRATCH/home"
 config="$BENCH_SCRATCH/first-frame-config"
 mkdir -p "$home"
 
-# Runs one first-frame program; its one line of figures goes to $2.
+# The widget with the planet picture it shipped before: 1200 px, no @2x copy.
+large="$BENCH_SCRATCH/picture-1200"
+mkdir -p "$large/resources/images"
+cp "$build/resources/images/about.png" "$large/resources/images/"
+cp "$here/data/Orrelis-1200.png" "$large/resources/images/Orrelis.png"
+
+# The first-frame cases: "name program program-folder", run in turn.
+cases=("bare $build/bench/bare_first_frame $build"
+    "orrelis $build/bench/orrelis_first_frame $build"
+    "orrelis-1200px $build/bench/orrelis_first_frame $large")
+if [[ -n $baseline ]]; then
+    cases+=("baseline $baseline/bench/orrelis_first_frame $baseline")
+fi
+
+# Runs one first-frame program; its one line of figures goes to $3.
 first_frame() {
-    local program=$1 out=$2 pid watchdog
+    local program=$1 folder=$2 out=$3 pid watchdog
     bench_write_settings "$config"  # every run starts from the same file
-    HOME="$home" XDG_CONFIG_HOME="$config" ORRELIS_BENCH_LAUNCH_US=$EPOCHREALTIME \
-        "$build/bench/$program" >>"$out" 2>>"$BENCH_SCRATCH/$program.err" &
+    HOME="$home" XDG_CONFIG_HOME="$config" ORRELIS_BENCH_PROGRAM_FOLDER="$folder" \
+        ORRELIS_BENCH_LAUNCH_US=$EPOCHREALTIME \
+        "$program" >>"$out" 2>>"$BENCH_SCRATCH/${program##*/}.err" &
     pid=$!
     ( sleep 30; kill -KILL "$pid" 2>/dev/null ) &
     watchdog=$!
@@ -67,20 +87,20 @@ first_frame() {
     kill "$watchdog" 2>/dev/null
     wait "$watchdog" 2>/dev/null
 }
+run_case() {
+    local name program folder
+    read -r name program folder <<<"$1"
+    first_frame "$program" "$folder" "${2:-$BENCH_SCRATCH/$name.txt}"
+}
 
-bare_out="$BENCH_SCRATCH/bare.txt"
-orrelis_out="$BENCH_SCRATCH/orrelis.txt"
-bench_log "first frame: warming up, then $runs runs of each, alternating"
-first_frame bare_first_frame /dev/null
-first_frame orrelis_first_frame /dev/null
-for ((i = 1; i <= runs; i++)); do
-    if ((i % 2)); then
-        first_frame bare_first_frame "$bare_out"
-        first_frame orrelis_first_frame "$orrelis_out"
-    else
-        first_frame orrelis_first_frame "$orrelis_out"
-        first_frame bare_first_frame "$bare_out"
-    fi
+names=()
+for c in "${cases[@]}"; do names+=("${c%% *}"); done
+bench_log "first frame: warming up, then $runs runs of each of ${names[*]}, in turn (the order rotates)"
+for c in "${cases[@]}"; do run_case "$c" /dev/null; done
+for ((i = 0; i < runs; i++)); do
+    for ((j = 0; j < ${#cases[@]}; j++)); do
+        run_case "${cases[(i + j) % ${#cases[@]}]}"
+    done
 done
 
 # Median of one key=value field over a program's runs.
@@ -88,32 +108,55 @@ field() { grep -o "$2=[0-9.]*" "$1" | cut -d= -f2 | bench_median; }
 spread() { grep -o "$2=[0-9.]*" "$1" | cut -d= -f2 | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'; }
 count() { grep -c first_frame_ms "$1" 2>/dev/null || echo 0; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f MiB", k / 1024 }'; }
+out_of() { echo "$BENCH_SCRATCH/$1.txt"; }
+# One figure of every case, joined with " | ".
+each() {
+    local name joined=""
+    for name in "${names[@]}"; do
+        joined+="${joined:+ | }$("$@" "$(out_of "$name")")"
+    done
+    echo "$joined"
+}
+ms_of() { echo "$(field "$1" "$key") ms"; }
+spread_of() { spread "$1" first_frame_ms; }
+mib_of() { mib "$(field "$1" "$key")"; }
 
-bare_n=$(count "$bare_out")
-orrelis_n=$(count "$orrelis_out")
-if ((bare_n == 0 || orrelis_n == 0)); then
-    bench_log "a first-frame program printed nothing; its errors:"
-    tail -5 "$BENCH_SCRATCH"/*.err >&2
-    exit 1
-fi
-b_ff=$(field "$bare_out" first_frame_ms); o_ff=$(field "$orrelis_out" first_frame_ms)
-add_row "first frame" "launch to first frame, median (bare | orrelis)" "$b_ff ms | $o_ff ms" \
-    "ratio $(awk -v a="$o_ff" -v b="$b_ff" 'BEGIN { printf "%.2fx", a / b }') (goal: orrelis within 1.3x of bare); runs $bare_n | $orrelis_n; ranges $(spread "$bare_out" first_frame_ms) | $(spread "$orrelis_out" first_frame_ms) ms"
+for name in "${names[@]}"; do
+    if (($(count "$(out_of "$name")") == 0)); then
+        bench_log "first-frame case $name printed nothing; its errors:"
+        tail -5 "$BENCH_SCRATCH"/*.err >&2
+        exit 1
+    fi
+done
+heading="(${names[*]})"
+heading=${heading// / | }
+ff() { field "$(out_of "$1")" first_frame_ms; }
+faster() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f%%", (1 - a / b) * 100 }'; }
+note="ratio to bare $(awk -v a="$(ff orrelis)" -v b="$(ff bare)" 'BEGIN { printf "%.2fx", a / b }') (goal: at most 1.1x); $(faster "$(ff orrelis)" "$(ff orrelis-1200px)") faster than with the 1200 px picture"
+[[ -n $baseline ]] && note+=", $(faster "$(ff orrelis)" "$(ff baseline)") faster than the baseline (goal: 30%)"
+key=first_frame_ms
+add_row "first frame" "launch to first frame, median $heading" "$(each ms_of)" \
+    "$note; runs $(each count); ranges $(each spread_of)"
 for key in main_ms app_ms paint_ms; do
     case $key in
     main_ms) what="launch to main() (exec, loader, static init)" ;;
     app_ms) what="launch to QApplication constructed" ;;
     paint_ms) what="launch to first paint event" ;;
     esac
-    add_row "first frame" "$what" "$(field "$bare_out" $key) ms | $(field "$orrelis_out" $key) ms" ""
+    add_row "first frame" "$what" "$(each ms_of)" ""
 done
-b_pss=$(field "$bare_out" pss_kib); o_pss=$(field "$orrelis_out" pss_kib)
-add_row "first frame" "PSS at first frame, median" "$(mib "$b_pss") | $(mib "$o_pss")" \
-    "difference $(awk -v a="$o_pss" -v b="$b_pss" 'BEGIN { printf "%+.1f MiB", (a - b) / 1024 }') (goal: within 8 MiB of bare)"
-add_row "first frame" "RSS at first frame, median" "$(mib "$(field "$bare_out" rss_kib)") | $(mib "$(field "$orrelis_out" rss_kib)")" ""
-split() { printf '%s + %s + %s' "$(mib "$(field "$1" pss_anon_kib)")" "$(mib "$(field "$1" pss_file_kib)")" "$(mib "$(field "$1" pss_shmem_kib)")"; }
-add_row "first frame" "PSS anonymous + file-backed + shared memory" "$(split "$bare_out") | $(split "$orrelis_out")" \
-    "bare | orrelis; the shared memory is the window's MIT-SHM back buffer, half counted to the X server"
+key=pss_kib
+add_row "first frame" "PSS at first frame, median" "$(each mib_of)" \
+    "orrelis - bare $(awk -v a="$(field "$(out_of orrelis)" pss_kib)" -v b="$(field "$(out_of bare)" pss_kib)" 'BEGIN { printf "%+.1f MiB", (a - b) / 1024 }')"
+key=rss_kib
+add_row "first frame" "RSS at first frame, median" "$(each mib_of)" ""
+key=pss_anon_kib
+add_row "first frame" "PSS anonymous at first frame" "$(each mib_of)" ""
+key=pss_file_kib
+add_row "first frame" "PSS file-backed at first frame" "$(each mib_of)" ""
+key=pss_shmem_kib
+add_row "first frame" "PSS shared memory at first frame" "$(each mib_of)" \
+    "the window's MIT-SHM back buffer, half counted to the X server"
 
 # ------------------------------------------------------- start-up stages
 bench_log "start-up stages: $stage_runs runs"
@@ -138,12 +181,22 @@ done
 bench_log "repaint: $repaints repaints per figure"
 HOME="$home" "$build/bench/repaint_bench" "$repaints" >"$BENCH_SCRATCH/repaint.txt" 2>>"$BENCH_SCRATCH/repaint.err"
 grep '^row' "$BENCH_SCRATCH/repaint.txt" | cut -f2- >>"$table"
+if [[ -n $baseline ]]; then
+    HOME="$home" ORRELIS_BENCH_PROGRAM_FOLDER="$baseline" "$baseline/bench/repaint_bench" "$repaints" \
+        >"$BENCH_SCRATCH/repaint-baseline.txt" 2>>"$BENCH_SCRATCH/repaint.err"
+    grep '^row' "$BENCH_SCRATCH/repaint-baseline.txt" | cut -f2- | sed -E 's/^([^\t]*)\t/\1 (baseline)\t/' >>"$table"
+fi
 HOME="$home" "$build/bench/shape_repaint_bench" "$repaints" >"$BENCH_SCRATCH/shape.txt" 2>>"$BENCH_SCRATCH/shape.err"
 grep '^row' "$BENCH_SCRATCH/shape.txt" | cut -f2- >>"$table"
 
 # ---------------------------------------------------------------- idle
 bench_log "idle: ${idle_seconds} s sampled, then ${idle_seconds} s under strace"
 bash "$here/idle_bench.sh" "$build" "$idle_seconds" 2>>"$BENCH_SCRATCH/idle.err" | grep '^row' | cut -f2- >>"$table"
+if [[ -n $baseline ]]; then
+    bench_log "idle, baseline: the same for $baseline"
+    bash "$here/idle_bench.sh" "$baseline" "$idle_seconds" 2>>"$BENCH_SCRATCH/idle.err" | grep '^row' |
+        cut -f2- | sed 's/^idle\t/idle (baseline)\t/' >>"$table"
+fi
 
 # ------------------------------------------------------------ settings
 bench_log "settings file engine"

@@ -94,13 +94,16 @@ int main(int argc, char** argv) {
 
     // The picture step in detail: decoding each file and converting it to
     // the premultiplied format the image list keeps (done again here, apart
-    // from the program's own image list).
+    // from the program's own image list). Start-up reads only Orrelis.png;
+    // about.png is read on the first About, Orrelis@2x.png only for a
+    // device pixel ratio above 1.
     const std::string images = process.programFolder() + "/resources/images/";
-    for (const char* name : {"about.png", "Orrelis.png"}) {
+    for (const char* name : {"Orrelis.png", "about.png", "Orrelis@2x.png"}) {
         const QString path = QString::fromStdString(images + name);
         const double t0 = nowMs();
         QImage decoded(path);
         const double t1 = nowMs();
+        if (decoded.isNull()) continue;  // no such file here
         const QImage premultiplied = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const double t2 = nowMs();
         std::printf("stage\t3 detail: decode %s (%dx%d, %lld KiB decoded)\t%.3f\t-\t-\n", name,

@@ -46,7 +46,10 @@ void main_routine() {
         const std::string commandLine = commandLineArguments();   // 1
         initialiseGlobalVars();                                    // 2
         if (handleUnhideMode(commandLine)) return;                 // a second copy passes the request on
-        addImagesToImageList();                                    // 3
+        if (!addImagesToImageList()) {                             // 3
+            platform().process().exitProcess(1);  // no planet picture: nothing to show
+            return;
+        }
         getToolSettingsFile();                                     // 4
         readSettingsFile(gbl.settingsSection, gbl.settingsFile);  // 5
         createFormOnCurrentDisplay();                              // 6
@@ -69,12 +72,20 @@ void checkFirstTime() {
     });
 }
 
+// Screen changes and the "unhide" request are noticed as they happen, from
+// the platform's notifications; the two polling timers run only where a
+// notification cannot be had, so an idle widget is never woken.
 void configureTimers() {
     ResumeNextTrap trap("configureTimers", kModMain);
-    trap.step([] { timers().rotationTimer.start(); });
-    trap.step([] { timers().settingsTimer.start(); });
-    // Besides the periodic check, a screen change is noticed at once.
-    trap.step([] { platform().screen().watchChanges(rotationTimer_Timer); });
+    trap.step([] {
+        if (!platform().screen().watchChanges(rotationTimer_Timer)) timers().rotationTimer.start();
+    });
+    trap.step([] {
+        if (!platform().fileWatch().watch(gbl.settingsFile, settingsTimer_Timer))
+            timers().settingsTimer.start();
+    });
+    // A request written before the watch was in place raised no event.
+    trap.step([] { settingsTimer_Timer(); });
 }
 
 void reloadWidget() {
@@ -94,6 +105,7 @@ void unloadAllForms(bool endProcess) {
         unloadPreferences();
         releaseHelpForm();
         releaseTimers();
+        platform().fileWatch().stop();
         releaseMenuForm();
         fMain().unloadForms();
         gbl.planetWidget = nullptr;

@@ -15,6 +15,7 @@ std::string vbErrorDescription(int number) {
         {kErrPathFileAccess, "Path/File access error"},
         {kErrPathNotFound, "Path not found"},
         {kErrInvalidProperty, "Invalid property value"},
+        {kErrInvalidPicture, "Invalid picture"},
     };
     const auto it = descriptions.find(number);
     return it == descriptions.end() ? "Application-defined or object-defined error" : it->second;
@@ -33,7 +34,15 @@ std::string errorMessageText(int number, const std::string& description,
            " of " + module;
 }
 
+namespace {
+int quietDepth = 0;
+}
+
+QuietErrors::QuietErrors() { ++quietDepth; }
+QuietErrors::~QuietErrors() { --quietDepth; }
+
 void reportCurrentException(const char* procedure, const char* module) {
+    if (quietDepth > 0) return;
     int number = kErrInvalidCall;
     std::string description = vbErrorDescription(kErrInvalidCall);
     try {

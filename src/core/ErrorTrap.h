@@ -21,6 +21,7 @@ enum VbErrorNumber {
     kErrPathFileAccess = 75,
     kErrPathNotFound = 76,
     kErrInvalidProperty = 380,
+    kErrInvalidPicture = 481,
 };
 
 class VbError : public std::runtime_error {
@@ -44,6 +45,19 @@ std::string errorMessageText(int number, const std::string& description,
 
 // Shows the message for the exception currently being handled.
 void reportCurrentException(const char* procedure, const char* module);
+
+// While one lives, trapped errors are not shown. The toolkit holds one
+// around every paint: a message box opened from inside a paint would come
+// back with every repaint, so a paint that fails just draws less. Whatever
+// can fail for good (a picture that cannot be read) is reported once where
+// it is loaded instead.
+class QuietErrors {
+public:
+    QuietErrors();
+    ~QuietErrors();
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+};
 
 // Leaves the procedure on the first error: runs `body`, reports whatever it
 // throws and returns false, or true when it ran through.

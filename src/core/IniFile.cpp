@@ -138,20 +138,48 @@ std::string_view unquote(std::string_view value) {
     return quoted ? value.substr(1, value.size() - 2) : value;
 }
 
+// The whole values of the keys (nullopt for a missing one) in one pass over
+// the text. Stops once every key has been found (the first duplicate wins),
+// so values near the top of a large file are found without reading on.
+std::vector<std::optional<std::string_view>> findValues(std::string_view text, std::string_view section,
+                                                        std::span<const std::string_view> keys) {
+    std::vector<std::optional<std::string_view>> values(keys.size());
+    section = trim(section);
+    std::size_t missing = 0;
+    for (const std::string_view key : keys) {
+        missing += trim(key).empty() ? 0 : 1;
+    }
+    if (section.empty() || missing == 0) {
+        return values;
+    }
+    bool inSection = false;
+    LineReader reader(text);
+    while (const auto line = reader.next()) {
+        if (line->kind == Kind::Section) {
+            if (inSection) {
+                break;  // only the first of duplicate sections counts
+            }
+            inSection = sameName(line->name, section);
+        } else if (line->kind == Kind::Key && inSection) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                if (!values[i] && !trim(keys[i]).empty() && sameName(line->name, trim(keys[i]))) {
+                    values[i] = unquote(line->value);
+                    --missing;
+                }
+            }
+            if (missing == 0) {
+                break;
+            }
+        }
+    }
+    return values;
+}
+
 }  // namespace
 
 std::optional<std::string_view> findValue(std::string_view text, std::string_view section,
                                           std::string_view key) {
-    section = trim(section);
-    key = trim(key);
-    if (section.empty() || key.empty()) {
-        return std::nullopt;
-    }
-    const Location found = locate(text, section, key);
-    if (found.keys.empty()) {
-        return std::nullopt;
-    }
-    return unquote(found.keys.front().value);
+    return findValues(text, section, std::span(&key, 1)).front();
 }
 
 namespace {
@@ -225,11 +253,16 @@ std::string appendSection(std::string_view text, std::string_view section, std::
 
 std::string lookup(std::string_view text, std::string_view section, std::string_view key,
                    std::size_t maxChars) {
-    const auto value = findValue(text, section, key);
-    if (!value) {
-        return {};
+    return lookupAll(text, section, std::span(&key, 1), maxChars).front();
+}
+
+std::vector<std::string> lookupAll(std::string_view text, std::string_view section,
+                                   std::span<const std::string_view> keys, std::size_t maxChars) {
+    std::vector<std::string> result;
+    for (const auto& value : findValues(text, section, keys)) {
+        result.emplace_back(value ? value->substr(0, maxChars) : std::string_view());
     }
-    return std::string(value->substr(0, maxChars));
+    return result;
 }
 
 std::string update(std::string_view text, std::string_view section, std::string_view key,

@@ -6,8 +6,10 @@
 // file itself, atomically and serialised between processes.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orrelis::ini {
 
@@ -18,6 +20,12 @@ inline constexpr std::size_t kMaxValueChars = 499;
 // The result is cut to `maxChars` characters.
 std::string lookup(std::string_view text, std::string_view section, std::string_view key,
                    std::size_t maxChars = kMaxValueChars);
+
+// The values of several keys, each as lookup gives it, in one pass over the
+// text (a large file is parsed once, not once per key).
+std::vector<std::string> lookupAll(std::string_view text, std::string_view section,
+                                   std::span<const std::string_view> keys,
+                                   std::size_t maxChars = kMaxValueChars);
 
 // The text after setting `key` to `value`, or after deleting the key when
 // `value` is nullopt. Missing sections are appended at the end, missing keys

@@ -12,7 +12,8 @@ void mainScreen();
 // With proportional positioning on, keeps the window's place on the screen
 // as percentages (in memory) for the next change of orientation.
 void storeProportionalPosition();
-// Re-reads the screen size and re-applies the rules when it changed.
+// Re-reads the screen size and re-applies the rules when it changed; run by
+// the screen's change signal, or by the rotation timer where there is none.
 void rotationTimer_Timer();
 
 float fTwipsPerPixelX();

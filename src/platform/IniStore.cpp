@@ -3,7 +3,9 @@
 #include "core/IniFile.h"
 #include "platform/FileLock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -180,9 +182,52 @@ bool modify(const std::string& file, Edit edit) {
 
 }  // namespace
 
+std::string readText(const std::string& file) {
+    auto state = loadFile(file);
+    return state ? std::move(state->text) : std::string();
+}
+
 std::string readValue(const std::string& file, std::string_view section, std::string_view key) {
-    const auto state = loadFile(file);
-    return state ? lookup(state->text, section, key) : std::string();
+    return lookup(readText(file), section, key);
+}
+
+bool mayHoldKey(const std::string& file, std::string_view key) {
+    if (key.empty()) {
+        return false;
+    }
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    // Bytes are compared with bit 5 set, which makes capitals small and
+    // leaves small letters alone: letters then match in any case, and the
+    // few other bytes that fold together only make a false "may".
+    const auto fold = [](char c) { return static_cast<char>(c | 0x20); };
+    std::string name(key);
+    std::transform(name.begin(), name.end(), name.begin(), fold);
+    // Each chunk is searched behind the last key.size() - 1 bytes of the
+    // one before, so a name across two reads is still seen.
+    const std::size_t keep = name.size() - 1;
+    std::vector<char> buffer(keep + 65536);
+    std::size_t carried = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data() + carried, buffer.size() - carried);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        char* const fresh = buffer.data() + carried;
+        std::transform(fresh, fresh + got, fresh, fold);
+        const std::string_view window(buffer.data(), carried + static_cast<std::size_t>(got));
+        if (window.find(name) != std::string_view::npos) {
+            return true;
+        }
+        carried = std::min(keep, window.size());
+        std::memmove(buffer.data(), window.data() + window.size() - carried, carried);
+    }
 }
 
 bool writeValue(const std::string& file, std::string_view section, std::string_view key,

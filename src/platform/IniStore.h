@@ -12,9 +12,19 @@
 
 namespace orrelis::ini {
 
+// The file's whole text; "" when it is missing or cannot be read. Reading
+// many keys from one such text (with lookupAll) reads the file once.
+std::string readText(const std::string& file);
+
 // Reads one value from the file; "" when the file, section or key is missing
 // or the file cannot be read.
 std::string readValue(const std::string& file, std::string_view section, std::string_view key);
+
+// Whether the file's bytes may contain `key` in any letter case: a quick
+// test, without the lock, without parsing and without holding the file in
+// memory, that the key may be set (a few non-letters fold together, so true
+// can be wrong, false never is). False for a missing or unreadable file.
+bool mayHoldKey(const std::string& file, std::string_view key);
 
 // Sets (or with nullopt deletes) one key. Creates the file when it is
 // missing but never a folder. Holds the advisory lock "<file>.lock" across

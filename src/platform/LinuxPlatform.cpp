@@ -4,11 +4,14 @@
 
 #include "BuildConfig.h"
 #include "platform/CommandLine.h"
+#include "platform/X11Screen.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -22,8 +25,13 @@
 
 #include <canberra.h>
 
+#include <sys/inotify.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace orrelis {
 namespace {
@@ -155,19 +163,30 @@ public:
     int displayLeft() const override { return screen() ? screen()->geometry().left() : 0; }
     int displayTop() const override { return screen() ? screen()->geometry().top() : 0; }
 
-    void watchChanges(std::function<void()> changed) override {
+    bool watchChanges(std::function<void()> changed) override {
         changed_ = std::move(changed);
-        if (!qGuiApp || watching_) return;
-        watching_ = true;
-        QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qGuiApp, [this](QScreen* s) {
-            follow(s);
-            notify();
-        });
-        follow(screen());
+        if (!qGuiApp) return false;
+        if (!watching_) {
+            watching_ = true;
+            QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, qGuiApp, [this](QScreen* s) {
+                follow(s);
+                notify();
+            });
+            follow(screen());
+        }
+        return screensReportChanges();
     }
 
 private:
     static QScreen* screen() { return qGuiApp ? QGuiApplication::primaryScreen() : nullptr; }
+    // Qt's screen signals come from the window system: Wayland always
+    // reports its outputs, X11 does through RandR; other platforms
+    // (offscreen, a bare framebuffer) never do.
+    static bool screensReportChanges() {
+        const QString name = QGuiApplication::platformName();
+        if (name.startsWith("wayland")) return true;
+        return name == "xcb" && x11ReportsScreenChanges();
+    }
     void notify() {
         if (changed_) changed_();
     }
@@ -190,6 +209,80 @@ public:
         window->raise();
         raiseX11Window(window);
     }
+};
+
+// inotify through Qt's file-system watcher, on the file and its folder: the
+// folder sees a file renamed over the name (after which the new file is
+// watched in turn), the file sees writes in place.
+class InotifyFileWatch : public FileWatch {
+public:
+    ~InotifyFileWatch() override {
+        changed_ = nullptr;
+        watcher_.reset();
+    }
+
+    bool watch(const std::string& file, std::function<void()> changed) override {
+        stop();
+        const QString path = QFileInfo(QString::fromStdString(file)).absoluteFilePath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QCoreApplication::instance() || !inotifyWorks() || onNetworkFileSystem(folder)) return false;
+        auto watcher = std::make_unique<QFileSystemWatcher>();
+        if (!watcher->addPath(folder)) return false;
+        watcher->addPath(path);  // may be missing yet: then the folder sees it come
+        QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, [this] { notify(); });
+        QObject::connect(watcher.get(), &QFileSystemWatcher::fileChanged, [this] { notify(); });
+        watcher_ = std::move(watcher);
+        file_ = path;
+        changed_ = std::move(changed);
+        return true;
+    }
+
+    void stop() override {
+        changed_ = nullptr;
+        // Deleted later: stop() may run inside the watcher's own signal.
+        if (watcher_) watcher_.release()->deleteLater();
+    }
+
+private:
+    void notify() {
+        if (!watcher_) return;
+        if (!watcher_->files().contains(file_) && QFileInfo::exists(file_)) watcher_->addPath(file_);
+        if (const auto changed = changed_) changed();
+    }
+
+    // Qt falls back to polling every second when inotify cannot be had
+    // (the per-user instance limit): then the caller's own, slower poll is
+    // the better choice.
+    static bool inotifyWorks() {
+        const int fd = ::inotify_init1(IN_CLOEXEC);
+        if (fd < 0) return false;
+        ::close(fd);
+        return true;
+    }
+
+    static bool onNetworkFileSystem(const QString& folder) {
+        struct statfs info {};
+        if (::statfs(QFile::encodeName(folder).constData(), &info) != 0) return true;
+        switch (static_cast<unsigned long>(info.f_type)) {
+        case 0x6969:      // NFS
+        case 0x517B:      // SMB
+        case 0xFF534D42:  // CIFS
+        case 0xFE534D42:  // SMB2
+        case 0x5346414F:  // AFS
+        case 0x73757245:  // Coda
+        case 0x564C:      // NCP
+        case 0x00C36400:  // Ceph
+        case 0x01021997:  // 9P
+        case 0x65735546:  // FUSE (sshfs and the like)
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    QString file_;
+    std::function<void()> changed_;
 };
 
 class SystemEnvironment : public EnvironmentService {
@@ -289,8 +382,9 @@ Platform linuxPlatform() {
     static QtDialogs dialogs;
     static LinuxProcess process;
     static X11WindowManager windowManager;
-    return Platform{&messageBox, &shell, &sound, &autostart, &screen,
-                    &environment, &folders, &dialogs, &process, &windowManager};
+    static InotifyFileWatch fileWatch;
+    return Platform{&messageBox, &shell, &sound, &autostart, &screen, &environment,
+                    &folders, &dialogs, &process, &windowManager, &fileWatch};
 }
 
 Platform& current() {

@@ -77,7 +77,23 @@ public:
     virtual int displayTop() const = 0;
     // Calls `changed` whenever the screen's size or the primary screen
     // changes (a rotation, a new resolution); replaces any earlier callback.
-    virtual void watchChanges(std::function<void()> changed) = 0;
+    // True when the platform reports such changes; false when it does not
+    // (no window system, an X server without RandR) and they must be polled.
+    virtual bool watchChanges(std::function<void()> changed) = 0;
+};
+
+// Tells when a file may have changed: a write to it, a file renamed over it
+// (the atomic replace every settings write does), its creation or deletion.
+class FileWatch {
+public:
+    virtual ~FileWatch() = default;
+    // Calls `changed` after such changes to `file`, replacing any earlier
+    // watch. False when no watch can be set for it (no inotify, a network
+    // file system, where another machine's writes go unseen); nothing is
+    // called then, and the caller must poll.
+    virtual bool watch(const std::string& file, std::function<void()> changed) = 0;
+    // Ends the watch; `changed` is not called any more.
+    virtual void stop() = 0;
 };
 
 class EnvironmentService {
@@ -138,6 +154,7 @@ struct Platform {
     DialogService* dialogs_ = nullptr;
     ProcessService* process_ = nullptr;
     WindowManagerService* windowManager_ = nullptr;
+    FileWatch* fileWatch_ = nullptr;
 
     MessageBoxService& messageBox() const { return *messageBox_; }
     ShellService& shell() const { return *shell_; }
@@ -149,6 +166,7 @@ struct Platform {
     DialogService& dialogs() const { return *dialogs_; }
     ProcessService& process() const { return *process_; }
     WindowManagerService& windowManager() const { return *windowManager_; }
+    FileWatch& fileWatch() const { return *fileWatch_; }
 };
 
 // The services in force. Before anything is installed these are the Linux

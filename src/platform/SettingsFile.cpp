@@ -9,6 +9,8 @@
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,8 +49,14 @@ void getToolSettingsFile() {
 void readSettingsFile(const std::string& section, const std::string& file) {
     trapLeave("readSettingsFile", "Module common2", [&] {
         if (!fFExists(file)) return;
+        // One read of the file and one pass over its text for every key.
+        std::vector<std::string_view> names;
+        for (const SettingKey& key : settingKeys())
+            if (key.read == KeyRead::AtStart) names.emplace_back(key.name);
+        const std::vector<std::string> values = ini::lookupAll(ini::readText(file), section, names);
+        auto value = values.begin();
         for (const SettingKey& key : settingKeys()) {
-            if (key.read == KeyRead::AtStart) gbl.*key.field = fGetINISetting(section, key.name, file);
+            if (key.read == KeyRead::AtStart) gbl.*key.field = *value++;
             if (key.read == KeyRead::ForcedZero) gbl.*key.field = "0";
         }
     });
@@ -110,7 +118,11 @@ void savestring(const std::string&, const std::string&, const std::string& value
 }
 
 bool takeUnhideRequest() {
-    return ini::takeIfEquals(gbl.settingsFile, gbl.settingsSection, "unhide", "true");
+    // Nearly always there is no request: a scan for the name, without the
+    // lock and without parsing, settles that; only a file that names the
+    // key is taken under the lock.
+    return ini::mayHoldKey(gbl.settingsFile, "unhide") &&
+           ini::takeIfEquals(gbl.settingsFile, gbl.settingsSection, "unhide", "true");
 }
 
 }  // namespace orrelis

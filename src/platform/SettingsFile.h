@@ -50,7 +50,8 @@ void savestring(const std::string& rootKey, const std::string& subKey, const std
                 const std::string& data);
 
 // Deletes the key "unhide" when it holds exactly "true", under the file's
-// lock; true when this call took the request.
+// lock; true when this call took the request. A file that does not name the
+// key is only scanned, never locked or parsed.
 bool takeUnhideRequest();
 
 }  // namespace orrelis

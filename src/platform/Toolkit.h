@@ -21,30 +21,64 @@
 
 namespace orrelis::toolkit {
 
-// Pictures loaded by key. Keeps, per key, one copy scaled to the device size
-// last asked for, so that repainting at an unchanged zoom is a single blit.
+// Pictures by key. What the list keeps of a picture is one copy scaled to
+// the device size last asked for, so that repainting at an unchanged zoom is
+// a single blit; the picture is decoded from its file only to make copies,
+// and dropped once the copies stop changing (kDropDecodedMs after the last
+// one: the steps of a Ctrl + wheel resize then scale without reading the
+// file again), so no full-size picture stays in memory. Beside "name.png", a "name@2x.png" (Qt's naming for a device pixel
+// ratio of 2) is used for copies larger than the picture itself, so that a
+// screen with a device pixel ratio above 1 gets crisp pixels at every zoom.
 class ImageList {
 public:
-    // Loads a picture file under `key`; a missing or unreadable file raises
-    // error 53 "File not found".
+    // Reads the picture file now and keeps it under `key` until its first
+    // scaled copy is made. A missing file raises error 53 "File not found",
+    // an unreadable one error 481 "Invalid picture", each naming the path;
+    // the key is then not in the list.
     void add(const std::string& key, const std::string& path);
+    // Keeps only the file name under `key`: the picture is read by load() or
+    // when it is first drawn.
+    void addDeferred(const std::string& key, const std::string& path);
+    // Reads a picture added with addDeferred now (nothing when it has been
+    // read already); raises as add() does and then drops the key.
+    void load(const std::string& key);
     bool contains(const std::string& key) const;
-    QSize size(const std::string& key) const;
+    // The picture's own size (of "name.png"); empty when it cannot be read.
+    QSize size(const std::string& key);
+    // Whether the picture is held decoded (from reading it until the copies
+    // stop changing).
+    bool holdsDecoded(const std::string& key) const;
+    // Drops every decoded picture now (the list does it kDropDecodedMs after
+    // the last scaled copy).
+    void dropDecoded();
+    static constexpr int kDropDecodedMs = 2000;
 
     struct Scaled {
         QImage image;   // device pixels
         QRegion shape;  // opaque area in device pixels, at (0, 0)
     };
-    // The picture scaled to `deviceSize` with a high-quality filter.
-    const Scaled& scaled(const std::string& key, QSize deviceSize);
+    // The picture scaled to `deviceSize` with a high-quality filter, from the
+    // smallest of its files that is at least that large (else the largest);
+    // nullptr when the key is unknown or the file cannot be read.
+    const Scaled* scaled(const std::string& key, QSize deviceSize);
 
 private:
     struct Entry {
-        QImage original;
+        std::string path;
+        std::string doublePath;  // "name@2x.png", empty when there is none
+        QSize size;              // of the picture at `path`, once known
+        QImage decoded;          // the file last read, until dropped
+        bool decodedDouble = false;  // ... and whether it is the @2x one
         QSize scaledFor;
         Scaled scaled;
     };
+    static QSize ownSize(Entry& entry);
+    // The decoded picture to scale for `deviceSize`, read when it is not
+    // held already.
+    static QImage source(Entry& entry, QSize deviceSize);
+    void dropDecodedLater();
     std::map<std::string, Entry> entries_;
+    QPointer<QTimer> dropTimer_;
 };
 
 ImageList& imageList();
@@ -55,6 +89,10 @@ ImageList& imageList();
 class PaintContext {
 public:
     explicit PaintContext(QPainter& painter);
+    // Restores whatever a save() left unrestored.
+    ~PaintContext();
+    PaintContext(const PaintContext&) = delete;
+    PaintContext& operator=(const PaintContext&) = delete;
 
     void translate(double x, double y);
     void scale(double sx, double sy);
@@ -64,7 +102,9 @@ public:
     // Draws the image-list picture `key` into the box (x, y, width, height);
     // a width and height of 0 use the picture's own size. The picture is
     // always scaled once with the good filter and then drawn 1:1, so
-    // `filter` changes nothing; `alpha` runs from 0 to 1.
+    // `filter` changes nothing; `alpha` runs from 0 to 1. A picture that is
+    // not in the list or cannot be read draws nothing: painting never
+    // raises.
     void renderSurfaceContent(const std::string& key, double x, double y, double width,
                               double height, int filter, double alpha);
 
@@ -78,6 +118,7 @@ public:
 private:
     QPainter& painter_;
     QRegion shape_;
+    int saved_ = 0;
 };
 
 class WidgetBase;

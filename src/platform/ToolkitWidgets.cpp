@@ -2,6 +2,8 @@
 
 #include "platform/Toolkit.h"
 
+#include "core/ErrorTrap.h"
+
 #include <QApplication>
 #include <QToolTip>
 
@@ -64,10 +66,19 @@ void WidgetBase::paintInto(QPainter& painter, QRegion& formShape) {
     painter.save();
     painter.translate(geometry_.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), geometry_.size()));
-    PaintContext context(painter);
-    emit Paint(context, 0, 0, geometry_.width(), geometry_.height());
+    QRegion painted;
+    {
+        PaintContext context(painter);  // undoes a save the paint left behind
+        const QuietErrors quiet;        // a paint never opens a message box
+        try {
+            emit Paint(context, 0, 0, geometry_.width(), geometry_.height());
+        } catch (...) {
+            // What was drawn before the failure stays; the next paint tries again.
+        }
+        painted = context.shape();
+    }
     painter.restore();
-    const QRegion shape = context.shape().translated(geometry_.topLeft()) & geometry_;
+    const QRegion shape = painted.translated(geometry_.topLeft()) & geometry_;
     lastPainted_ = shape.boundingRect();
     formShape += shape;
 }

@@ -13,24 +13,23 @@
 
 namespace orrelis {
 
-void addImagesToImageList() {
-    trapLeave("addImagesToImageList", "Module modMain", [] {
-        const std::string images = platform().process().programFolder() + "/resources/images/";
-        toolkit::imageList().add("about", images + "about.png");
-        toolkit::imageList().add("planet", images + "Orrelis.png");
-    });
+bool addImagesToImageList() {
+    const std::string images = platform().process().programFolder() + "/resources/images/";
+    // Each picture on its own. The About picture is only named here and read
+    // when the panel is first shown; without it only the About panel is off.
+    toolkit::imageList().addDeferred("about", images + "about.png");
+    return trapLeave("addImagesToImageList", "Module modMain",
+                     [&] { toolkit::imageList().add("planet", images + "Orrelis.png"); });
 }
 
 void makeVisibleFormElements() {
     ResumeNextTrap trap("makeVisibleFormElements", "Module Module1");
     toolkit::Form* form = fMain().planetForm.get();
     if (!form) return;
-    trap.step([&] {
-        form->setLeft(pixelValue(fGetINISetting(gbl.settingsSection, "maximiseFormX", gbl.settingsFile)));
-    });
-    trap.step([&] {
-        form->setTop(pixelValue(fGetINISetting(gbl.settingsSection, "maximiseFormY", gbl.settingsFile)));
-    });
+    // The stored position as readSettingsFile has just read it from the file
+    // (reading the file again would cost a second pass over a large file).
+    trap.step([&] { form->setLeft(pixelValue(gbl.maximiseFormX)); });
+    trap.step([&] { form->setTop(pixelValue(gbl.maximiseFormY)); });
     trap.step([&] { form->Show(); });
 }
 

@@ -5,8 +5,11 @@ namespace orrelis {
 
 namespace toolkit { class WidgetBase; }
 
-// Loads the About and planet pictures into the image list.
-void addImagesToImageList();
+// Puts the planet and About pictures into the image list: the planet's is
+// read at once, the About picture when the panel is first shown. False,
+// after the one message naming the file, when the planet picture cannot be
+// read: there is nothing to show then.
+bool addImagesToImageList();
 // Moves the planet's form to the saved position and shows it.
 void makeVisibleFormElements();
 // Fills the defaults and applies every setting to the widget and its window,

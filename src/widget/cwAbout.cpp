@@ -100,6 +100,10 @@ void aboutClickEvent() {
     trapLeave("aboutClickEvent", "Module Module1", [] {
         toolkit::Form* form = fMain().aboutForm.get();
         if (!form || !gbl.aboutWidget) return;
+        // The panel is its picture: once the picture has failed to load
+        // (reported on that first attempt) About does nothing.
+        if (!toolkit::imageList().contains("about")) return;
+        toolkit::imageList().load("about");
         // Centred on the primary screen, wherever it lies on the desktop.
         const ScreenMetrics& screen = platform().screen();
         form->setTop(screen.displayTop() + static_cast<int>(gbl.screenHeightPixels / 2.0 - form->height() / 2.0));

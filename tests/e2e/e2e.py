@@ -574,7 +574,9 @@ def unhide_after_toolkit_options_is_an_ordinary_copy(ctx):
 def running_copy_takes_unhide_request(ctx):
     w, _ = ctx.started(BASE)
     asked = ask_unhide(w)
-    # The running copy looks every 6 s; allow one more second for a busy machine.
+    # The running copy's watch on the settings folder sees the request at
+    # once (the 6 s poll runs only where no watch can be set); the deadline
+    # is for a busy machine.
     gone = wait_until(lambda: w.setting("unhide") is None, 8, 0.1)
     check(gone, "unhide=%r still in the file %.1f s after the request"
           % (w.setting("unhide"), time.monotonic() - asked))
@@ -645,7 +647,8 @@ def hide_and_unhide(ctx):
 
     asked = ask_unhide(w)
     ctx.stage = "unhidden"
-    # The running copy looks every 6 s; allow one more second for a busy machine.
+    # Seen at once through the watch on the settings folder; the deadline is
+    # for a busy machine.
     shown = wait_until(lambda: not ctx.look().is_desktop(*ON_PLANET), 8, 0.2)
     check(shown, "the planet is still hidden %.1f s after 'orrelis unhide': "
           "%s; window shape %s; file then has unhide=%r widgetHidden=%r"

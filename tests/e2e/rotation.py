@@ -9,11 +9,13 @@ XDG_CONFIG_HOME and a settings file written beforehand, turns the screen,
 and reads where the window went (xwininfo) and what the screen shows
 (screenshots of the root window).
 
-On every change of screen size the program re-applies its placement rules:
-at once on the screen's change signal, at the latest on its 2.5 s rotation
-timer. The checks poll for the expected state with a deadline well past
-that, so a busy machine does not fail them, and then make sure the state
-holds past one more timer period.
+On every change of screen size the program re-applies its placement rules
+at once, on the screen's change signal. This server reports its changes
+(RandR), so the program does not start its 2.5 s rotation timer at all: the
+timer is only for platforms without such signals. Every case here therefore
+goes through the signal, and fails if that path breaks. The checks poll for
+the expected state with a deadline well past 2.5 s, so a busy machine does
+not fail them, and then make sure the state holds a while longer.
 
     python3 rotation.py path/to/orrelis [case-name ...]
 """
@@ -34,15 +36,21 @@ SCREEN_NAMES = {LANDSCAPE: "landscape", PORTRAIT: "portrait"}
 PLANET_BOX = (3.75, 6.75, 146.25, 149.25)
 PLANET_CENTRE = (75, 78)
 
-# The program re-places its window within 2.5 s of a screen change; polls
-# give it more than twice that before calling it a fault.
+# The program re-places its window as the change is signalled; polls give it
+# several seconds before calling it a fault.
 REPLACE_DEADLINE = 6.0
-# After the expected state shows up it must still be there once the
-# rotation timer has had a chance to run again.
+# After the expected state shows up it must still be there a while later
+# (longer than the rotation timer's period, were it running).
 HOLD = 3.0
 
 
 # ------------------------------------------------------------------ screen
+
+def woken(pid):
+    """How often the program's main thread has gone to sleep and woken up."""
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"^voluntary_ctxt_switches:\s*(\d+)", f.read(), re.M).group(1))
+
 
 def screen_size():
     out = run(["xwininfo", "-root"])
@@ -172,6 +180,20 @@ def hides_planet(ctx, aspect, shown, hidden):
 
 suite = harness.Suite("ROTATION")
 case = suite.case
+
+
+@case
+def idle_widget_runs_no_screen_poll(ctx):
+    # This server signals its screen changes, so the program must not start
+    # its 2.5 s rotation timer: left alone for three of its periods it is not
+    # woken (one stray wake-up is allowed, a running timer would make three).
+    # The cases below then pass only through the change signal.
+    w, _ = start_at(ctx, LANDSCAPE, {}, (300, 200))
+    time.sleep(2)  # first paints and window manager hints
+    before = woken(w.proc.pid)
+    time.sleep(7.5)
+    wakes = woken(w.proc.pid) - before
+    check(wakes <= 1, "the idle program woke %d times in 7.5 s: a timer polls" % wakes)
 
 
 @case

@@ -45,9 +45,31 @@ int FakeProcess::runMessageLoop() {
     return 0;
 }
 
+bool FakeScreen::watchChanges(std::function<void()> changed) {
+    onChange = std::move(changed);
+    return notifies;
+}
+
 void FakeScreen::resize(int w, int h) {
     width = w;
     height = h;
+    if (notifies && onChange) onChange();
+}
+
+bool FakeFileWatch::watch(const std::string& file, std::function<void()> changed) {
+    stop();
+    if (!available) return false;
+    watched = file;
+    onChange = std::move(changed);
+    return true;
+}
+
+void FakeFileWatch::stop() {
+    watched.clear();
+    onChange = nullptr;
+}
+
+void FakeFileWatch::fire() {
     if (onChange) onChange();
 }
 
@@ -73,7 +95,8 @@ std::optional<FontChoice> FakeDialogs::chooseFont(const FontChoice&) { return fo
 
 FakePlatform::FakePlatform()
     : previous_(installPlatform(Platform{&messageBox, &shell, &sound, &autostart, &screen,
-                                         &environment, &folders, &dialogs, &process, &windowManager})) {}
+                                         &environment, &folders, &dialogs, &process, &windowManager,
+                                         &fileWatch})) {}
 
 FakePlatform::~FakePlatform() { installPlatform(previous_); }
 

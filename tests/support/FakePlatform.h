@@ -78,11 +78,25 @@ public:
     int logicalDpiY() const override { return dpiY; }
     int displayLeft() const override { return left; }
     int displayTop() const override { return top; }
-    void watchChanges(std::function<void()> changed) override { onChange = std::move(changed); }
-    // Changes the size and tells the watcher, as a rotation would.
+    bool watchChanges(std::function<void()> changed) override;
+    // Changes the size and, when the screen reports changes, tells the
+    // watcher, as a rotation would.
     void resize(int w, int h);
 
     int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
+    bool notifies = true;  // false: a screen whose changes must be polled
+    std::function<void()> onChange;
+};
+
+class FakeFileWatch : public FileWatch {
+public:
+    bool watch(const std::string& file, std::function<void()> changed) override;
+    void stop() override;
+    // Tells the watcher that the file changed, as inotify would.
+    void fire();
+
+    bool available = true;  // false: a file system where no watch can be set
+    std::string watched;    // the file watched; empty when none
     std::function<void()> onChange;
 };
 
@@ -145,6 +159,7 @@ public:
     FakeDialogs dialogs;
     FakeProcess process;
     FakeWindowManager windowManager;
+    FakeFileWatch fileWatch;
 
 private:
     Platform previous_;

@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using orrelis::ini::lookup;
+using orrelis::ini::lookupAll;
+using orrelis::ini::mayHoldKey;
 using orrelis::ini::readValue;
 using orrelis::ini::takeIfEquals;
 using orrelis::ini::update;
@@ -50,6 +52,19 @@ class IniLookup : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniLookup, ReadsLikeTheProfileFunctions) {
     const ReadCase& c = GetParam();
     EXPECT_EQ(lookup(c.text, c.section, c.key), c.expected);
+}
+
+TEST_P(IniLookup, ManyKeysInOnePassReadTheSame) {
+    const ReadCase& c = GetParam();
+    // The key between others that are absent, and twice.
+    const std::vector<std::string_view> keys = {"absent", c.key, "", c.key, "k2"};
+    const std::vector<std::string> values = lookupAll(c.text, c.section, keys);
+    ASSERT_EQ(values.size(), keys.size());
+    EXPECT_EQ(values[1], c.expected);
+    EXPECT_EQ(values[3], c.expected);
+    EXPECT_EQ(values[2], "");
+    EXPECT_EQ(values[0], lookup(c.text, c.section, "absent"));
+    EXPECT_EQ(values[4], lookup(c.text, c.section, "k2"));
 }
 
 const std::string k600(600, 'x');
@@ -293,6 +308,31 @@ protected:
 };
 
 TEST_F(IniFileOnDisk, MissingFileReadsEmpty) { EXPECT_EQ(readValue(file(), "a", "k"), ""); }
+
+TEST_F(IniFileOnDisk, KeyNameScanFindsTheNameInAnyCaseAnywhere) {
+    const std::string filler(65536 - 3, ';');  // puts a name across the first 64 KiB read
+    struct Case {
+        const char* name;
+        std::string text;
+        bool found;
+    };
+    const Case table[] = {
+        {"AsWritten", "[a]\r\nunhide=true\r\n", true},
+        {"OtherCase", "[a]\r\nUnHide=TRUE\r\n", true},
+        {"InAComment", "; unhide\r\n", true},  // a scan, not a parse: the lock decides
+        {"AcrossTwoReads", filler + "unhide=true\r\n", true},
+        {"AtTheVeryEnd", filler + filler + "UNHIDE", true},
+        {"PartOnly", "[a]\r\nunhid=true\r\nhide=1\r\n", false},
+        {"Empty", "", false},
+        {"LongWithout", filler + filler + "[a]\r\nk=1\r\n", false},
+    };
+    for (const Case& c : table) {
+        std::ofstream(file(), std::ios::binary | std::ios::trunc) << c.text;
+        EXPECT_EQ(mayHoldKey(file(), "unhide"), c.found) << c.name;
+    }
+    EXPECT_FALSE(mayHoldKey(file("missing.ini"), "unhide"));
+    EXPECT_FALSE(mayHoldKey(dir_, "unhide"));  // a folder
+}
 
 TEST_F(IniFileOnDisk, NewFileIsWrittenWithCrLf) {
     ASSERT_TRUE(writeValue(file(), "Software\\Orrelis", "startup", "1"));

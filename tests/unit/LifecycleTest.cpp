@@ -33,11 +33,14 @@ TEST_F(Lifecycle, FirstStartCreatesTheFileAndOpensThePreferences) {
     EXPECT_EQ(fake.process.loopsEntered, 1);
 }
 
-TEST_F(Lifecycle, StartUpRunsTheTimersAndShowsTheWidget) {
+TEST_F(Lifecycle, StartUpWatchesInsteadOfPollingAndShowsTheWidget) {
     writeSettings("firstTimeRun=false\r\nmaximiseFormX= 300\r\nmaximiseFormY= 200\r\ngaugeSize=50\r\n");
     start();
-    EXPECT_TRUE(timers().settingsTimer.isActive());
-    EXPECT_TRUE(timers().rotationTimer.isActive());
+    // The screen and the settings file notify here, so neither poll runs.
+    EXPECT_FALSE(timers().settingsTimer.isActive());
+    EXPECT_FALSE(timers().rotationTimer.isActive());
+    EXPECT_EQ(fake.fileWatch.watched, settingsPath());
+    EXPECT_TRUE(fake.screen.onChange);
     EXPECT_FALSE(timers().revealWidgetTimer.isActive());
     EXPECT_EQ(timers().settingsTimer.interval(), 6000);
     EXPECT_EQ(timers().rotationTimer.interval(), 2500);

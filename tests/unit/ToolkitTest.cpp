@@ -3,6 +3,9 @@
 #include "support/FakePlatform.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QWheelEvent>
 
@@ -37,6 +40,177 @@ TEST(Toolkit, MissingPictureRaisesFileNotFound) {
     }
 }
 
+// A folder of small one-colour pictures.
+class PictureFolder {
+public:
+    PictureFolder() { EXPECT_TRUE(dir_.isValid()); }
+    std::string put(const QString& name, int size, QColor colour) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = dir_.path() + "/" + name;
+        EXPECT_TRUE(image.save(path));
+        return path.toStdString();
+    }
+    std::string putText(const QString& name) {
+        QFile file(dir_.path() + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        return file.fileName().toStdString();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+TEST(Toolkit, UnreadablePictureRaisesNamingItsPathAndIsNotListed) {
+    PictureFolder folder;
+    struct Case {
+        std::string path;
+        int number;
+    };
+    const Case table[] = {
+        {"/no/such/folder/picture.png", kErrFileNotFound},
+        {folder.putText("damaged.png"), kErrInvalidPicture},
+    };
+    for (const Case& c : table) {
+        for (const bool deferred : {false, true}) {
+            SCOPED_TRACE(c.path + (deferred ? " (deferred)" : ""));
+            try {
+                if (deferred) {
+                    imageList().addDeferred("broken", c.path);
+                    EXPECT_TRUE(imageList().contains("broken"));  // not read yet
+                    imageList().load("broken");
+                } else {
+                    imageList().add("broken", c.path);
+                }
+                ADD_FAILURE() << "no error";
+            } catch (const VbError& e) {
+                EXPECT_EQ(e.number(), c.number);
+                EXPECT_NE(std::string(e.what()).find(c.path), std::string::npos) << e.what();
+            }
+            EXPECT_FALSE(imageList().contains("broken"));
+            EXPECT_EQ(imageList().scaled("broken", QSize(10, 10)), nullptr);
+        }
+    }
+}
+
+TEST(Toolkit, DecodedPictureIsDroppedOnceTheCopiesStopChanging) {
+    PictureFolder folder;
+    const std::string path = folder.put("picture.png", 100, Qt::red);
+    imageList().add("picture", path);
+    EXPECT_TRUE(imageList().holdsDecoded("picture"));
+    ASSERT_NE(imageList().scaled("picture", QSize(40, 40)), nullptr);
+    // While the zoom changes, new sizes come from the picture held: the file
+    // is not read again.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    const ImageList::Scaled* other = imageList().scaled("picture", QSize(60, 60));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->image.size(), QSize(60, 60));
+    EXPECT_TRUE(imageList().holdsDecoded("picture"));
+
+    QElapsedTimer clock;
+    clock.start();
+    while (imageList().holdsDecoded("picture") && clock.elapsed() < 5 * ImageList::kDropDecodedMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(imageList().holdsDecoded("picture")) << "still held after " << clock.elapsed() << " ms";
+    EXPECT_NE(imageList().scaled("picture", QSize(60, 60)), nullptr);  // the copy stays
+    EXPECT_EQ(imageList().scaled("picture", QSize(70, 70)), nullptr);  // a new size needs the file
+}
+
+TEST(Toolkit, DoubleSizeFileServesCopiesLargerThanThePicture) {
+    PictureFolder folder;
+    const std::string single = folder.put("picture.png", 10, Qt::red);
+    folder.put("picture@2x.png", 20, Qt::blue);
+    const std::string alone = folder.put("alone.png", 10, Qt::red);
+    struct Case {
+        std::string path;
+        int copy;
+        QRgb colour;
+    };
+    const Case table[] = {
+        {single, 8, qRgb(255, 0, 0)},  {single, 10, qRgb(255, 0, 0)}, {single, 11, qRgb(0, 0, 255)},
+        {single, 20, qRgb(0, 0, 255)}, {single, 30, qRgb(0, 0, 255)}, {alone, 20, qRgb(255, 0, 0)},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.path + " at " + std::to_string(c.copy));
+        imageList().add("picture", c.path);
+        EXPECT_EQ(imageList().size("picture"), QSize(10, 10));
+        const ImageList::Scaled* scaled = imageList().scaled("picture", QSize(c.copy, c.copy));
+        ASSERT_NE(scaled, nullptr);
+        EXPECT_EQ(scaled->image.size(), QSize(c.copy, c.copy));
+        EXPECT_EQ(scaled->image.pixel(c.copy / 2, c.copy / 2), c.colour | 0xff000000u);
+        // Device pixels throughout: the opaque shape covers the whole copy.
+        EXPECT_EQ(scaled->shape.boundingRect(), QRect(0, 0, c.copy, c.copy));
+    }
+}
+
+// Paints the image-list picture "picture" into a box of the given size.
+class Box : public WidgetClass {
+public:
+    explicit Box(int size) {
+        QObject::connect(&w_, &WidgetBase::Paint, [size](PaintContext& cc, double, double, double, double) {
+            cc.renderSurfaceContent("picture", 0, 0, size, size, 1, 1.0);
+        });
+    }
+    WidgetBase& Widget() override { return w_; }
+
+private:
+    WidgetBase w_;
+};
+
+TEST(Toolkit, DoubleSizeCopyIsDrawnAtTheBoxSize) {
+    PictureFolder folder;
+    imageList().add("picture", folder.put("picture.png", 10, Qt::red));
+    folder.put("picture@2x.png", 20, Qt::blue);
+    imageList().add("picture", folder.put("picture.png", 10, Qt::red));  // now with its @2x file
+    Form form("planet Widget", 40, 40);
+    form.Widgets().add(std::make_unique<Box>(16), "box", 0, 0, 40, 40);
+    const QImage shot = form.grab().toImage();
+    EXPECT_EQ(shot.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(shot.pixel(14, 14), qRgb(0, 0, 255)) << "drawn smaller than its box";
+    EXPECT_EQ(qAlpha(shot.pixel(17, 17)), 0);
+    EXPECT_TRUE(form.shape().contains(QPoint(14, 14)));
+}
+
+// Saves a painter state, then fails in a trapped procedure.
+class FailingPaint : public WidgetClass {
+public:
+    FailingPaint() {
+        QObject::connect(&w_, &WidgetBase::Paint, [](PaintContext& cc, double, double, double, double) {
+            cc.scale(3, 3);
+            cc.save();
+            cc.scale(2, 2);
+            cc.renderSurfaceContent("no such picture", 0, 0, 570, 570, 1, 1.0);
+            trapLeave("Draw", "Class Module test", [] { raiseError(kErrFileNotFound); });
+            throw VbError(kErrInvalidCall);
+        });
+    }
+    WidgetBase& Widget() override { return w_; }
+
+private:
+    WidgetBase w_;
+};
+
+TEST(Toolkit, FailingPaintShowsNoMessageAndLeavesThePainterAsItWas) {
+    orrelis::testing::FakePlatform fake;
+    Form form("planet Widget", 200, 200);
+    auto* failing = form.Widgets().add(std::make_unique<FailingPaint>(), "failing", 10, 10, 100, 100);
+    QImage target(200, 200, QImage::Format_ARGB32_Premultiplied);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    painter.setOpacity(0.5);
+    QRegion shape;
+    for (int paint = 0; paint < 3; ++paint) failing->Widget().paintInto(painter, shape);
+    EXPECT_TRUE(painter.transform().isIdentity()) << "a save left over from the paint";
+    EXPECT_DOUBLE_EQ(painter.opacity(), 0.5);
+    EXPECT_TRUE(shape.isEmpty());
+    EXPECT_TRUE(fake.messageBox.calls.empty());
+    painter.end();
+    // Outside a paint the same trap reports as always.
+    trapLeave("Draw", "Class Module test", [] { raiseError(kErrFileNotFound); });
+    EXPECT_EQ(fake.messageBox.calls.size(), 1u);
+}
+
 TEST(Toolkit, OnlyPaintedPixelsBelongToTheWindow) {
     imageList().add("planet", kPlanet);
     Form form("planet Widget", 1200, 1200);
@@ -54,10 +228,9 @@ TEST(Toolkit, OnlyPaintedPixelsBelongToTheWindow) {
 
 TEST(Toolkit, ScaledPictureIsCachedPerSize) {
     imageList().add("planet", kPlanet);
-    const QImage* first = &imageList().scaled("planet", QSize(143, 143)).image;
-    const qint64 key = first->cacheKey();
-    EXPECT_EQ(imageList().scaled("planet", QSize(143, 143)).image.cacheKey(), key);
-    EXPECT_NE(imageList().scaled("planet", QSize(200, 200)).image.cacheKey(), key);
+    const qint64 key = imageList().scaled("planet", QSize(143, 143))->image.cacheKey();
+    EXPECT_EQ(imageList().scaled("planet", QSize(143, 143))->image.cacheKey(), key);
+    EXPECT_NE(imageList().scaled("planet", QSize(200, 200))->image.cacheKey(), key);
 }
 
 TEST(Toolkit, WheelNotchAwayFromTheUserIsMinusOneLine) {

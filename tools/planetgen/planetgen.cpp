@@ -5,10 +5,16 @@
 // atmosphere, all on a fully transparent background.  Everything is derived
 // from a seed, so the same seed and size always give the same picture.
 //
-//   planetgen [--seed N] [--size PX] [--out FILE]
+//   planetgen [--seed N] [--size PX] [--out FILE] [--no-2x]
 //             [--spin RAD] [--nod RAD] [--tilt DEG] [--quiet]
 //
-// Defaults: seed 20260214, size 1200, out resources/images/Orrelis.png.
+// Defaults: seed 20260214, size 684, out resources/images/Orrelis.png.
+//
+// The widget never shows the planet larger than 684 px (its 570-unit square
+// at the largest zoom, 1.2) on a screen of device pixel ratio 1, so that is
+// the size it ships. Beside it goes the same planet at twice the size, named
+// the Qt way ("Orrelis@2x.png"), for screens whose device pixel ratio is
+// above 1; --no-2x leaves it out.
 
 #include <QImage>
 
@@ -168,7 +174,8 @@ private:
 
 struct Options {
     uint64_t seed = 20260214;
-    int size = 1200;
+    int size = 684;
+    bool twice = true;  // also write the @2x copy
     std::string out = "resources/images/Orrelis.png";
     double spin = 1.3;  // radians about the planet's axis
     double nod = -0.3;  // radians the pole leans towards the viewer
@@ -259,7 +266,7 @@ struct Rgba {
 
 class Renderer {
 public:
-    Renderer(const Planet &planet, const Options &opt) : planet_(planet), size_(opt.size)
+    Renderer(const Planet &planet, const Options &opt, int size) : planet_(planet), size_(size)
     {
         // Body orientation: axial tilt, then a spin that puts a pleasing
         // mix of land and sea in front of the viewer.
@@ -467,20 +474,65 @@ bool parse(int argc, char **argv, Options &o)
             o.nod = std::atof(value());
         else if (a == "--tilt")
             o.tilt = std::atof(value());
+        else if (a == "--no-2x")
+            o.twice = false;
         else if (a == "--quiet" || a == "-q")
             o.quiet = true;
         else if (a == "--help" || a == "-h") {
-            std::printf("usage: planetgen [--seed N] [--size PX] [--out FILE] [--spin RAD] [--nod RAD] [--tilt DEG] [--quiet]\n");
+            std::printf("usage: planetgen [--seed N] [--size PX] [--out FILE] [--no-2x] [--spin RAD] [--nod RAD] [--tilt DEG] [--quiet]\n");
             std::exit(0);
         } else {
             std::fprintf(stderr, "planetgen: unknown argument %s\n", a.c_str());
             return false;
         }
     }
-    if (o.size < 16 || o.size > 8192) {
-        std::fprintf(stderr, "planetgen: size must be between 16 and 8192\n");
+    const int largest = o.twice ? 4096 : 8192;
+    if (o.size < 16 || o.size > largest) {
+        std::fprintf(stderr, "planetgen: size must be between 16 and %d\n", largest);
         return false;
     }
+    return true;
+}
+
+// "dir/name.png" -> "dir/name@2x.png": the name Qt gives a picture's copy
+// for a device pixel ratio of 2.
+std::string doubleSizeName(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return path + "@2x";
+    return path.substr(0, dot) + "@2x" + path.substr(dot);
+}
+
+bool renderTo(const Planet &planet, const Options &opt, int size, const std::string &out)
+{
+    const Renderer renderer(planet, opt, size);
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            const Rgba p = renderer.pixel(x, y);
+            if (p.a <= 0.0)
+                continue;
+            const auto to8 = [](double v) { return static_cast<int>(std::lround(linearToSrgb(v) * 255.0)); };
+            const int a = static_cast<int>(std::lround(clamp01(p.a) * 255.0));
+            line[x] = a == 0 ? qRgba(0, 0, 0, 0) : qRgba(to8(p.c.x), to8(p.c.y), to8(p.c.z), a);
+        }
+        if (!opt.quiet && y % 100 == 99)
+            std::fprintf(stderr, "\rplanetgen: %d%%", (y + 1) * 100 / size);
+    }
+    if (!opt.quiet)
+        std::fprintf(stderr, "\n");
+
+    if (!img.save(QString::fromStdString(out), "PNG", 0)) {
+        std::fprintf(stderr, "planetgen: cannot write %s\n", out.c_str());
+        return false;
+    }
+    if (!opt.quiet)
+        std::fprintf(stderr, "planetgen: wrote %s (%dx%d, seed %llu)\n", out.c_str(), size, size,
+                     static_cast<unsigned long long>(opt.seed));
     return true;
 }
 
@@ -493,32 +545,9 @@ int main(int argc, char **argv)
         return 2;
 
     const Planet planet(opt.seed);
-    const Renderer renderer(planet, opt);
-
-    QImage img(opt.size, opt.size, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    for (int y = 0; y < opt.size; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < opt.size; ++x) {
-            const Rgba p = renderer.pixel(x, y);
-            if (p.a <= 0.0)
-                continue;
-            const auto to8 = [](double v) { return static_cast<int>(std::lround(linearToSrgb(v) * 255.0)); };
-            const int a = static_cast<int>(std::lround(clamp01(p.a) * 255.0));
-            line[x] = a == 0 ? qRgba(0, 0, 0, 0) : qRgba(to8(p.c.x), to8(p.c.y), to8(p.c.z), a);
-        }
-        if (!opt.quiet && y % 100 == 99)
-            std::fprintf(stderr, "\rplanetgen: %d%%", (y + 1) * 100 / opt.size);
-    }
-    if (!opt.quiet)
-        std::fprintf(stderr, "\n");
-
-    if (!img.save(QString::fromStdString(opt.out), "PNG", 0)) {
-        std::fprintf(stderr, "planetgen: cannot write %s\n", opt.out.c_str());
+    if (!renderTo(planet, opt, opt.size, opt.out))
         return 1;
-    }
-    if (!opt.quiet)
-        std::fprintf(stderr, "planetgen: wrote %s (%dx%d, seed %llu)\n", opt.out.c_str(), opt.size,
-                     opt.size, static_cast<unsigned long long>(opt.seed));
+    if (opt.twice && !renderTo(planet, opt, opt.size * 2, doubleSizeName(opt.out)))
+        return 1;
     return 0;
 }
