@@ -16,6 +16,7 @@
 #include "widget/cfMain.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -60,7 +61,10 @@ planetPrefs::planetPrefs()
     setObjectName("planetPrefs");
     setWindowTitle("Orrelis Preferences");
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The position is written 10 s after the window last moved, so an idle
+    // window wakes nobody.
     positionTimer.setInterval(10000);
+    positionTimer.setSingleShot(true);
     themeTimer.setInterval(10000);
     buildControls();
     buildMenu();
@@ -94,7 +98,7 @@ void planetPrefs::Form_Load() {
         positionPrefsFramesButtons();                // 11
         showLastTab();                               // 12
         loadPrefsAboutText();                        // 13
-        positionTimer.start();                       // 14
+        watchPosition_ = true;                       // 14: moves start the position timer
     });
 }
 
@@ -134,6 +138,16 @@ void planetPrefs::writePrefsPosition() {
 
 void planetPrefs::positionTimer_Timer() { writePrefsPosition(); }
 
+void planetPrefs::markShown() {
+    shownOnce_ = true;
+    if (watchPosition_) positionTimer.start();
+}
+
+void planetPrefs::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (watchPosition_ && shownOnce_) positionTimer.start();
+}
+
 void planetPrefs::btnCancel_Click() {
     trapLeave("btnCancel_Click", kForm, [this] {
         btnSave->setEnabled(false);
@@ -163,6 +177,7 @@ void planetPrefs::Form_Unload() {
     trapLeave("Form_Unload", kForm, [this] {
         if (!prefsLoaded) return;
         prefsLoaded = false;
+        watchPosition_ = false;
         positionTimer.stop();
         themeTimer.stop();
         writePrefsPosition();

@@ -64,7 +64,7 @@ public:
     // the event loop.
     void Form_Unload();
     // The window has been shown to the user at least once.
-    void markShown() { shownOnce_ = true; }
+    void markShown();
 
     // ---- Controls and Save
     void populatePrefsComboBoxes();
@@ -166,6 +166,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     friend struct PrefsBuilder;
@@ -186,6 +187,7 @@ private:
     std::array<PrefsTab, 8> tabs_;
     PrefsTab* current_ = nullptr;
     bool shownOnce_ = false;
+    bool watchPosition_ = false;
     std::string writtenX_, writtenY_;  // the position the settings file holds
 
     struct Recorded {

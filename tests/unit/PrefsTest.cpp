@@ -82,7 +82,7 @@ TEST_F(PrefsTest, LoadsHiddenAfterThePlanetsFirstFrameAndOpensOnRequest) {
     EXPECT_TRUE(prefs->prefsLoaded);
     EXPECT_FALSE(prefs->isVisible());
     EXPECT_FALSE(preferencesVisible());
-    EXPECT_TRUE(prefs->positionTimer.isActive());
+    EXPECT_FALSE(prefs->positionTimer.isActive()) << "a hidden window has no place to keep";
     EXPECT_EQ(prefs->positionTimer.interval(), 10000);
     makeProgramPreferencesAvailable();
     EXPECT_EQ(preferencesWindow(), prefs) << "opening loads no second window";
@@ -159,6 +159,8 @@ TEST_F(PrefsTest, PositionTimerWritesOnlyAShownWindowsChangedPlace) {
     ASSERT_EQ(::stat(settingsPath().c_str(), &after), 0);
     EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced though nothing moved";
     prefs.move(150, 120);
+    EXPECT_TRUE(prefs.positionTimer.isActive()) << "a move starts the position timer";
+    EXPECT_TRUE(prefs.positionTimer.isSingleShot()) << "an unmoved window must not wake the program";
     prefs.positionTimer_Timer();
     EXPECT_EQ(setting("formXPos"), "2250");
     EXPECT_EQ(setting("formYPos"), "1800");
