@@ -7,6 +7,8 @@
 # file-system calls over a second window of the same length.
 #
 #   idle_bench.sh <build-dir> [seconds]
+#   IDLE_PREFS=hidden (default): the preferences window loaded hidden, as at
+#   every start; shown: the window open; auto: open in automatic theme mode.
 #
 # Uses $DISPLAY when set (run_benchmarks.sh passes its own Xvfb); otherwise
 # starts Xvfb and openbox itself. Prints "row<TAB>idle<TAB>what<TAB>value<TAB>note".
@@ -36,6 +38,9 @@ config="$BENCH_SCRATCH/config"
 mkdir -p "$home"
 bench_write_settings "$config"
 settings="$config/Orrelis/settings.ini"
+prefs=${IDLE_PREFS:-hidden}
+# A first run opens the preferences window by itself.
+[[ $prefs != hidden ]] && sed -i 's/firstTimeRun=false/firstTimeRun=true/' "$settings"
 
 HOME="$home" XDG_CONFIG_HOME="$config" "$program" >"$BENCH_SCRATCH/orrelis.log" 2>&1 &
 pid=$!
@@ -46,6 +51,25 @@ for _ in $(seq 1 200); do
     kill -0 "$pid" 2>/dev/null || { bench_log "orrelis ended at start-up"; cat "$BENCH_SCRATCH/orrelis.log" >&2; exit 1; }
     sleep 0.05
 done
+if [[ $prefs == auto ]]; then
+    # The window's own menu: right-click its background, Theme Colours >
+    # Auto Theme Selection, then close the message that confirms it.
+    for _ in $(seq 1 100); do
+        wid=$(xdotool search --pid "$pid" --name "^Orrelis Preferences$" 2>/dev/null | head -n 1)
+        [[ -n $wid ]] && break
+        sleep 0.05
+    done
+    sleep 0.5
+    eval "$(xwininfo -id "$wid" | awk '/Absolute upper-left X/ { print "wx=" $4 } /Absolute upper-left Y/ { print "wy=" $4 } /Height:/ { print "wh=" $2 }')"
+    xdotool mousemove $((wx + 300)) $((wy + wh - 8)) click 3
+    sleep 0.5
+    xdotool key Down Down Down Down Right Down Down Return
+    sleep 0.5
+    xdotool key Return
+    xdotool mousemove 5 5
+fi
+row "preferences window" "$prefs" ""
+
 # Memory once start-up is well over (first paints, window manager hints,
 # pictures read and dropped): 10 s after the window appeared.
 sleep 10
