@@ -55,7 +55,7 @@ if [[ $prefs == auto ]]; then
     # The window's own menu: right-click its background, Theme Colours >
     # Auto Theme Selection, then close the message that confirms it.
     for _ in $(seq 1 100); do
-        wid=$(xdotool search --pid "$pid" --name "^Orrelis Preferences$" 2>/dev/null | head -n 1)
+        wid=$(xdotool search --all --pid "$pid" --name "^Orrelis Preferences$" 2>/dev/null | head -n 1)
         [[ -n $wid ]] && break
         sleep 0.05
     done
@@ -67,6 +67,8 @@ if [[ $prefs == auto ]]; then
     sleep 0.5
     xdotool key Return
     xdotool mousemove 5 5
+    sleep 0.5
+    row "automatic theme" "$(tr -d '\r' <"$settings" | grep -m1 '^skinTheme=')" "window $wid at $wx,$wy (height $wh); on: the menu wrote the scheme the desktop's colours ask for"
 fi
 row "preferences window" "$prefs" ""
 
