@@ -122,27 +122,23 @@ void planetPrefs::mnuAuto_Click() {
 }
 
 void planetPrefs::mnuDark_Click() {
-    trapLeave("mnuDark_Click", kForm, [this] {
-        mnuAuto->setText("Auto Theme Disabled - Click to Enable");
-        mnuAuto->setChecked(false);
-        mnuDark->setText("Dark Theme Enabled");
-        mnuLight->setText("Light Theme Enable");
-        themeTimer.stop();
-        gbl.skinTheme = "dark";
-        setThemeShade(kDark[0], kDark[1], kDark[2]);
-    });
+    trapLeave("mnuDark_Click", kForm, [this] { chooseScheme(true); });
 }
 
 void planetPrefs::mnuLight_Click() {
-    trapLeave("mnuLight_Click", kForm, [this] {
-        mnuAuto->setText("Auto Theme Disabled - Click to Enable");
-        mnuAuto->setChecked(false);
-        mnuDark->setText("Dark Theme Enable");
-        mnuLight->setText("Light Theme Enabled");
-        themeTimer.stop();
-        gbl.skinTheme = "light";
-        setThemeShade(kLight[0], kLight[1], kLight[2]);
-    });
+    trapLeave("mnuLight_Click", kForm, [this] { chooseScheme(false); });
+}
+
+// A scheme chosen by hand ends the automatic mode.
+void planetPrefs::chooseScheme(bool dark) {
+    mnuAuto->setText("Auto Theme Disabled - Click to Enable");
+    mnuAuto->setChecked(false);
+    mnuDark->setText(dark ? "Dark Theme Enabled" : "Dark Theme Enable");
+    mnuLight->setText(dark ? "Light Theme Enable" : "Light Theme Enabled");
+    themeTimer.stop();
+    gbl.skinTheme = dark ? "dark" : "light";
+    const int* shade = dark ? kDark : kLight;
+    setThemeShade(shade[0], shade[1], shade[2]);
 }
 
 void planetPrefs::loadHigherResImages() {

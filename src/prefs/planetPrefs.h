@@ -182,6 +182,7 @@ private:
     int outerWidthTwips() const;
     int outerHeightTwips() const;
     void setIconImages(const char* scheme);
+    void chooseScheme(bool dark);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 
     std::array<PrefsTab, 8> tabs_;
