@@ -31,6 +31,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace orrelis {
 namespace {
 
@@ -121,6 +123,8 @@ struct PlacementCase {
     QPoint expected;  // pixels at 15 twips per pixel
 };
 
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
 class PrefsPlacement : public PrefsTest, public ::testing::WithParamInterface<PlacementCase> {};
 
 TEST_P(PrefsPlacement, PlacesTheWindow) {
@@ -197,6 +201,8 @@ struct BindCase {
     const char* shown;    // what the control then holds, as the setting's text
     const char* changed;  // a new value for the control; Save writes it
 };
+
+void PrintTo(const BindCase& c, std::ostream* os) { *os << c.control << " " << c.stored << " -> " << c.changed; }
 
 class PrefsBind : public PrefsTest, public ::testing::WithParamInterface<BindCase> {};
 
@@ -316,6 +322,8 @@ struct TabCase {
     const char* frame;
     int clientHeight;  // pixels at 15 twips per pixel: (1860 + frame height) / 15
 };
+
+void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefsTabSwitch : public PrefsTest, public ::testing::WithParamInterface<TabCase> {};
 
@@ -478,16 +486,57 @@ TEST_F(PrefsTest, DebugOffShowsTheExampleOnlyAsAPlaceholder) {
     EXPECT_EQ(setting("defaultEditor"), "/src/orrelis.pro");
 }
 
-TEST_F(PrefsTest, ImmediateRecordChangesOfTheBoxesAndLists) {
-    planetPrefs& prefs = open("ignoreMouse=0\r\nscrollWheelDirection=1\r\n");
-    control<QCheckBox>(prefs, "chkIgnoreMouse")->setChecked(true);
-    EXPECT_EQ(gbl.ignoreMouse, "1");
-    control<QCheckBox>(prefs, "chkEnableBalloonTooltips")->setChecked(false);
-    EXPECT_EQ(gbl.enableBalloonTooltips, "0");
-    control<QComboBox>(prefs, "cmbScrollWheelDirection")->setCurrentIndex(0);
-    EXPECT_EQ(gbl.planetWidget->ZoomDirection(), "up");
-    EXPECT_EQ(setting("ignoreMouse"), "0") << "the file follows on Save";
+// What a control does at once, before any Save: one row a control.
+struct ImmediateCase {
+    const char* name;
+    std::function<void(planetPrefs&)> change;
+    std::function<std::string()> effect;  // what the change must have brought about
+    const char* expected;
+};
+
+void PrintTo(const ImmediateCase& c, std::ostream* os) { *os << c.name; }
+
+template <class T>
+T& find(planetPrefs& prefs, const char* name) { return *prefs.findChild<T*>(name); }
+
+const ImmediateCase kImmediate[] = {
+    {"IgnoreMouseInTheRecord", [](planetPrefs& p) { find<QCheckBox>(p, "chkIgnoreMouse").setChecked(true); },
+     [] { return gbl.ignoreMouse; }, "1"},
+    {"BalloonTooltipsInTheRecord", [](planetPrefs& p) { find<QCheckBox>(p, "chkEnableBalloonTooltips").setChecked(false); },
+     [] { return gbl.enableBalloonTooltips; }, "0"},
+    {"TaskbarInTheRecord", [](planetPrefs& p) { find<QCheckBox>(p, "chkShowTaskbar").setChecked(true); },
+     [] { return gbl.showTaskbar; }, "1"},
+    {"WheelDirectionOnThePlanet", [](planetPrefs& p) { find<QComboBox>(p, "cmbScrollWheelDirection").setCurrentIndex(0); },
+     [] { return gbl.planetWidget->ZoomDirection(); }, "up"},
+    {"OpacityOnThePlanet", [](planetPrefs& p) { find<QSlider>(p, "sliOpacity").setValue(20); },
+     [] { return std::to_string(gbl.planetWidget->opacity()) + " " + gbl.opacity; }, "0.200000 20"},
+    {"SizeOnThePlanetHeldAtItsLimit", [](planetPrefs& p) { find<QSlider>(p, "sliGaugeSize").setValue(220); },
+     [] { return std::to_string(gbl.planetWidget->Zoom()) + " " + gbl.gaugeSize; }, "1.200000 25"},
+    {"LockOnThePlanet", [](planetPrefs& p) { find<QCheckBox>(p, "chkPreventDragging").setChecked(true); },
+     [] { return std::string(gbl.planetWidget->Locked() ? "locked " : "free ") + gbl.preventDragging; }, "locked 1"},
+    {"HidingOnThePlanetAndInTheFile", [](planetPrefs& p) { find<QCheckBox>(p, "chkWidgetHidden").setChecked(true); },
+     [] { return std::string(gbl.planetWidget->Hidden() ? "hidden " : "shown ") + gbl.widgetHidden; }, "hidden 1"},
+    {"AspectHidingOnThePlanet", [](planetPrefs& p) { find<QComboBox>(p, "cmbAspectHidden").setCurrentIndex(2); },
+     [] { return std::string(gbl.planetWidget->Hidden() ? "hidden" : "shown"); }, "hidden"},
+};
+
+class PrefsImmediate : public PrefsTest, public ::testing::WithParamInterface<ImmediateCase> {};
+
+TEST_P(PrefsImmediate, ActsAtOnceAndEnablesSave) {
+    planetPrefs& prefs = open("ignoreMouse=0\r\nscrollWheelDirection=1\r\nopacity=100\r\ngaugeSize=25\r\n");
+    prefs.btnSave_Click();
+    const std::string before = fileText();
+    GetParam().change(prefs);
+    EXPECT_EQ(GetParam().effect(), GetParam().expected);
+    EXPECT_TRUE(control<QPushButton>(prefs, "btnSave")->isEnabled());
+    if (std::string(GetParam().name) != "HidingOnThePlanetAndInTheFile")
+        EXPECT_EQ(fileText(), before) << "the file follows on Save";
+    else
+        EXPECT_EQ(setting("widgetHidden"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsImmediate, ::testing::ValuesIn(kImmediate),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, FileButtonOffersToCreateAMissingFileAndNeverTruncates) {
     planetPrefs& prefs = open();
@@ -638,6 +687,8 @@ struct FontCase {
     double chosen;
     const char* stored;
 };
+
+void PrintTo(const FontCase& c, std::ostream* os) { *os << c.chosen << " pt"; }
 
 class PrefsFontSize : public PrefsTest, public ::testing::WithParamInterface<FontCase> {};
 
