@@ -7,7 +7,6 @@
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
 #include "platform/SettingsFile.h"
-#include "core/SettingsKeys.h"
 #include "platform/Platform.h"
 #include "prefs/PrefsTooltips.h"
 #include "prefs/planetPrefs.h"
@@ -81,13 +80,9 @@ const std::vector<std::pair<const char*, QStringList>> kListItems = {
 };
 
 // A setting read as a whole number, as the controls hold it.
-int settingNumber(const std::string& text) { return static_cast<int>(std::clamp(std::trunc(val(text)), -1.0e9, 1.0e9)); }
+int settingNumber(const std::string& text) { return toIntClamped(val(text)); }
 
-int defaultNumber(SettingField field) {
-    for (const SettingKey& key : settingKeys())
-        if (key.field == field && key.defaultValue) return settingNumber(key.defaultValue);
-    return 0;
-}
+int defaultNumber(SettingField field) { return settingNumber(defaultOf(field)); }
 
 // The value a check box or list can take: the setting's number, or its
 // default when the control has no such state.
@@ -167,7 +162,7 @@ void planetPrefs::adjustPrefsControls() {
 void planetPrefs::applySavedFont() {
     if (gbl.prefsFont.empty()) return;
     applyFontToControls(gbl.prefsFont, val(gbl.prefsFontSize), gbl.prefsFontItalics == "True" || gbl.prefsFontItalics == "true",
-                        static_cast<std::uint32_t>(std::clamp(val(gbl.prefsFontColour), 0.0, 16777215.0)));
+                        fontColourSetting());
 }
 
 void planetPrefs::sampleLockedPosition() {

@@ -81,8 +81,7 @@ void planetPrefs::chkEnableResizing_Click() {
         }
     }
     prefsIconSize = 600;
-    if (mnuDark->isChecked()) setIconImagesDark();
-    else setIconImagesLight();
+    reloadIconImages();
     readPrefsPosition();
     chkEnableResizing->setText("Enable Corner Resizing");
     setframeHeights();
@@ -156,6 +155,10 @@ void planetPrefs::ResizeControls() {
 
 // ---------------------------------------------------------------------- font
 
+std::uint32_t fontColourSetting() {
+    return static_cast<std::uint32_t>(std::clamp(val(gbl.prefsFontColour), 0.0, 16777215.0));
+}
+
 void planetPrefs::applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour) {
     for (QWidget* w : layoutControls(*this)) {
         const bool text = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
@@ -183,7 +186,7 @@ void planetPrefs::btnPrefsFont_Click() {
         font.name = gbl.prefsFont;
         font.pointSize = std::clamp(roundHalfEven(val(gbl.prefsFontSize)), 0.0, 32767.0);
         font.italic = QString::fromStdString(gbl.prefsFontItalics).compare("true", Qt::CaseInsensitive) == 0;
-        font.colour = static_cast<std::uint32_t>(std::clamp(val(gbl.prefsFontColour), 0.0, 16777215.0));
+        font.colour = fontColourSetting();
         // The dialog opens on the face this window was designed with.
         FontChoice asked = font;
         asked.name = "Centurion Light SF";

@@ -145,8 +145,7 @@ void planetPrefs::loadHigherResImages() {
     trapLeave("loadHigherResImages", kForm, [this] {
         if (isMinimized() || !cornerResizeEnabled) return;
         prefsIconSize = iconSizeForWidth(twips::fromPixelsX(frameGeometry().width()));
-        if (mnuDark->isChecked()) setIconImagesDark();
-        else setIconImagesLight();
+        reloadIconImages();
     });
 }
 
@@ -164,6 +163,12 @@ void planetPrefs::setIconImagesDark() {
 
 void planetPrefs::setIconImagesLight() {
     trapLeave("setIconImagesLight", kForm, [this] { setIconImages("light"); });
+}
+
+// The icons of the scheme the menu ticks, at the current size.
+void planetPrefs::reloadIconImages() {
+    if (mnuDark->isChecked()) setIconImagesDark();
+    else setIconImagesLight();
 }
 
 void planetPrefs::setIconImages(const char* scheme) {

@@ -46,11 +46,8 @@ std::array<PrefsTab, 8> tabTable() {
     }};
 }
 
-// A twips figure from the settings: the leading number, held to what a
-// window position can be.
-int twipsSetting(const std::string& text) {
-    return static_cast<int>(std::clamp(val(text), -1.0e7, 1.0e7));
-}
+// A twips figure from the settings: the leading number, held in range.
+int twipsSetting(const std::string& text) { return toIntClamped(val(text)); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,7 @@ private:
     int outerWidthTwips() const;
     int outerHeightTwips() const;
     void setIconImages(const char* scheme);
+    void reloadIconImages();
     void chooseScheme(bool dark);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 
@@ -203,6 +205,9 @@ private:
 
 // The size number of the tab icon files for a window this wide.
 int iconSizeForWidth(int widthTwips);
+
+// The font colour setting as a colour number (red in the low byte).
+std::uint32_t fontColourSetting();
 
 // The loaded window, or nullptr.
 planetPrefs* preferencesWindow();
