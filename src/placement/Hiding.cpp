@@ -40,11 +40,16 @@ void revealWidgetTimer_Timer() {
     trap.step([] { ++gbl.revealTickCount; });
     trap.step([] {
         if (gbl.revealTickCount < gbl.minutesToHide * 12) return;
-        gbl.revealTickCount = 0;
-        hooks().setPlanetHidden(false);
-        timers().revealWidgetTimer.stop();
-        writeWidgetHidden("0");
+        revealWidget();
     });
+}
+
+void revealWidget() {
+    const bool timedHide = timers().revealWidgetTimer.isActive() || gbl.widgetHidden == "1";
+    gbl.revealTickCount = 0;
+    hooks().setPlanetHidden(false);
+    timers().revealWidgetTimer.stop();
+    if (timedHide) writeWidgetHidden("0");
 }
 
 bool handleUnhideMode(const std::string& commandLine) {

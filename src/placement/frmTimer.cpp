@@ -34,7 +34,7 @@ void settingsTimer_Timer() {
     // request is acted on once and one written meanwhile is not lost.
     ResumeNextTrap trap("settingsTimer_Timer", "Form frmTimer");
     trap.step([] {
-        if (takeUnhideRequest()) hooks().setPlanetHidden(false);
+        if (takeUnhideRequest()) revealWidget();
     });
 }
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <canberra.h>
 
@@ -208,6 +209,10 @@ public:
     void raise(QWidget* window) override {
         window->raise();
         raiseX11Window(window);
+    }
+    bool startMove(QWidget* window) override {
+        QWindow* handle = window ? window->windowHandle() : nullptr;
+        return handle && handle->startSystemMove();
     }
 };
 

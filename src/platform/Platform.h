@@ -62,6 +62,11 @@ public:
     virtual void applyHints(QWidget* window, const X11WindowHints& hints) = 0;
     // Brings the window to the top of the windows of its stacking layer.
     virtual void raise(QWidget* window) = 0;
+    // Hands a drag of the window, with the left button held, to the window
+    // manager's own move (as its title bars do), which keeps to its rules
+    // for the screen's edges and panels. False when it offers none: the
+    // caller then moves the window itself.
+    virtual bool startMove(QWidget* window) = 0;
 };
 
 // The primary screen.

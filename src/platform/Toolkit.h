@@ -180,6 +180,8 @@ public:
     // Used by the form.
     void attachTo(QWidget* host, const std::string& key, QRect geometry);
     void paintInto(QPainter& painter, QRegion& formShape);
+    // The area the next paint will cover, in the host's coordinates.
+    QRectF paintExtent() const;
 
 signals:
     void Paint(orrelis::toolkit::PaintContext& cc, double x, double y, double width, double height);
@@ -232,6 +234,19 @@ public:
     // time it is set.
     void setLevel(Level level);
     Level level() const { return level_; }
+    // The window takes the size of what its widgets draw: from its top-left
+    // corner to the far corner of their paint bounds, fixed for the window
+    // manager. A change of size keeps the top-left corner in place.
+    void setSizeToContent(bool on);
+    // A window whose widgets stop drawing anything (all transparent) is
+    // withdrawn from the screen, so that no compositor keeps showing its
+    // last picture, and comes back, at its place and level, as soon as they
+    // draw something again.
+    void setWithdrawnWhenBlank(bool on) { withdrawWhenBlank_ = on; }
+    // True while the window is off the screen because it draws nothing.
+    bool withdrawnBlank() const { return withdrawnBlank_; }
+    // Called by the widgets when what they draw changes.
+    void contentChanged();
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
     // True once the form has painted its first frame.
@@ -244,10 +259,14 @@ signals:
     void KeyDown(int keyCode, int shift);
     // Raised once, after the first frame has been painted.
     void FirstFrame();
+    // The window's place changed (moved by the program or by the window
+    // manager).
+    void Moved();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -259,10 +278,19 @@ protected:
 private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
+    QRegion paintWidgets(QPainter& painter);
+    void fitToContent();
+    // Paints off the screen and brings a withdrawn window back when
+    // something shows.
+    void returnIfDrawn();
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
     bool painted_ = false;
+    bool sizeToContent_ = false;
+    bool withdrawWhenBlank_ = false;
+    bool withdrawnBlank_ = false;
+    bool returnQueued_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;

@@ -8,10 +8,15 @@
 #include "platform/X11Shape.h"
 
 #include <QHelpEvent>
+#include <QImage>
+#include <QMoveEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QToolTip>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orrelis::toolkit {
 
@@ -22,6 +27,8 @@ Form::Form(const QString& caption, int width, int height)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // A widget on the desktop takes the keyboard focus only when clicked.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setWindowTitle(caption);
@@ -37,10 +44,52 @@ void Form::Refresh() { update(); }
 
 void Form::Show() {
     // Showing a shown form changes nothing; the hints go out on the show.
-    if (!isVisible()) show();
+    // A form withdrawn while blank comes back by itself.
+    if (!isVisible() && !withdrawnBlank_) show();
 }
 
-void Form::Hide() { hide(); }
+void Form::Hide() {
+    withdrawnBlank_ = false;
+    hide();
+}
+
+void Form::setSizeToContent(bool on) {
+    sizeToContent_ = on;
+    fitToContent();
+}
+
+void Form::fitToContent() {
+    if (!sizeToContent_) return;
+    QRectF extent;
+    widgets_.forEach([&](WidgetBase& widget) { extent |= widget.paintExtent(); });
+    const QSize size(std::max(1, static_cast<int>(std::ceil(extent.right()))),
+                     std::max(1, static_cast<int>(std::ceil(extent.bottom()))));
+    if (size != this->size() || minimumSize() != size || maximumSize() != size) setFixedSize(size);
+}
+
+void Form::contentChanged() {
+    fitToContent();
+    if (!withdrawnBlank_ || returnQueued_) return;
+    // Once, after the changes of this turn of the event loop.
+    returnQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { returnIfDrawn(); }, Qt::QueuedConnection);
+}
+
+void Form::returnIfDrawn() {
+    returnQueued_ = false;
+    if (!withdrawnBlank_) return;
+    const qreal dpr = devicePixelRatioF();
+    QImage probe((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    probe.setDevicePixelRatio(dpr);
+    probe.fill(Qt::transparent);
+    QPainter painter(&probe);
+    if (paintWidgets(painter).isEmpty()) return;
+    painter.end();
+    withdrawnBlank_ = false;
+    shapeApplied_ = false;  // set again before the window shows
+    appliedShape_ = QRegion();
+    show();
+}
 
 void Form::Unload() {
     widgets_.removeAll();
@@ -55,8 +104,16 @@ void Form::setWindowState(int state) {
 }
 
 void Form::setShowInTaskbar(bool show) {
+    const bool changed = show != showInTaskbar_;
     showInTaskbar_ = show;
     applyWindowManagerHints();
+    // The window type (a utility window without a taskbar button) is read
+    // when the window manager takes the window on: a shown window is
+    // mapped again at its place.
+    if (changed && isVisible()) {
+        hide();
+        this->show();
+    }
 }
 
 void Form::setLevel(Level level) {
@@ -70,6 +127,7 @@ void Form::applyWindowManagerHints() {
     hints.below = level_ == Level::Below;
     hints.above = level_ == Level::Above;
     hints.skipTaskbar = !showInTaskbar_;
+    hints.utility = !showInTaskbar_;
     platform().windowManager().applyHints(this, hints);
 }
 
@@ -80,23 +138,42 @@ void Form::applyShape(const QRegion& shape) {
     applyX11Shape(this, shape);
 }
 
-void Form::paintEvent(QPaintEvent* event) {
-    // The backing store hands over the region cleared to transparent.
-    QPainter painter(this);
+QRegion Form::paintWidgets(QPainter& painter) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     QRegion shape;
     widgets_.forEach([&](WidgetBase& widget) {
         trapLeave("Paint", "Class Module cForm", [&] { widget.paintInto(painter, shape); });
     });
+    return shape;
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    // The backing store hands over the region cleared to transparent.
+    QPainter painter(this);
+    const QRegion shape = paintWidgets(painter);
     // Parts of the window that were not repainted keep their old shape. The
     // new shape goes out before the new pixels, so a growing picture is not
     // clipped by the old shape.
+    const bool wasBlank = appliedShape_.isEmpty();
     applyShape((appliedShape_ - event->region()) + shape);
     if (!painted_) {
         painted_ = true;
         emit FirstFrame();
     }
+    // An empty shape does not clear the last picture under every
+    // compositor; a withdrawn window does.
+    if (withdrawWhenBlank_ && !wasBlank && appliedShape_.isEmpty()) {
+        withdrawnBlank_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (withdrawnBlank_) hide();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void Form::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    emit Moved();
 }
 
 void Form::showEvent(QShowEvent* event) {

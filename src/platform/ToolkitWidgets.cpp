@@ -15,6 +15,7 @@ void WidgetCollection::attach(std::unique_ptr<WidgetClass> object, const std::st
                               QRect geometry) {
     object->Widget().attachTo(host_, key, geometry);
     items_.emplace_back(key, std::move(object));
+    if (auto* form = qobject_cast<Form*>(host_)) form->contentChanged();
     if (host_) host_->update(geometry);
 }
 
@@ -55,9 +56,15 @@ QRect WidgetBase::deviceRectOf(QRectF widgetRect) const {
            geometry_;
 }
 
+QRectF WidgetBase::paintExtent() const {
+    const QRectF whole(geometry_);
+    return paintBounds_ ? paintBounds_().translated(geometry_.topLeft()) & whole : whole;
+}
+
 void WidgetBase::Refresh() {
     emit RefreshRequested();
     if (!host_) return;
+    if (auto* form = qobject_cast<Form*>(host_)) form->contentChanged();
     const QRect next = paintBounds_ ? deviceRectOf(paintBounds_()) : geometry_;
     host_->update(QRegion(next) + lastPainted_);
 }

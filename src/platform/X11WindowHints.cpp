@@ -74,6 +74,11 @@ void applyX11WindowHints(QWidget* window, const X11WindowHints& hints) {
     XChangeProperty(display, id, netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states.data()),
                     static_cast<int>(states.size()));
+    // Read when the window manager takes the window on (its map).
+    const Atom type = XInternAtom(
+        display, hints.utility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
     XFlush(display);
 }
 

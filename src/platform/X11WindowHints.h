@@ -1,6 +1,7 @@
 #pragma once
-// Stacking and taskbar hints of a top-level window on an X11 desktop
-// (_NET_WM_STATE), and raising one. Does nothing on other platforms.
+// Stacking and taskbar hints (_NET_WM_STATE) and the window type
+// (_NET_WM_WINDOW_TYPE) of a top-level window on an X11 desktop, and raising
+// one. Does nothing on other platforms.
 
 #include <QSize>
 
@@ -14,6 +15,9 @@ struct X11WindowHints {
     bool below = false;
     bool above = false;
     bool skipTaskbar = false;  // also skips the pager
+    // A utility window rather than a normal one: tiling window managers
+    // float it, and window switchers leave it out.
+    bool utility = false;
 };
 
 void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);

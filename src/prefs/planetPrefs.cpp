@@ -200,6 +200,12 @@ int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeome
 void planetPrefs::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ApplicationPaletteChange && themeTimer.isActive()) themeTimer_Timer();
+    // Some window managers maximise even a window of fixed size: it goes
+    // back to its size (after the change has been handled).
+    if (event->type() == QEvent::WindowStateChange && !cornerResizeEnabled && isMaximized())
+        QMetaObject::invokeMethod(this, [this] {
+            if (!cornerResizeEnabled && isMaximized()) showNormal();
+        }, Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------ the rest of the program

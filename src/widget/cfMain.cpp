@@ -6,16 +6,19 @@
 #include "core/Hooks.h"
 #include "placement/ScreenGeometry.h"
 #include "platform/CommandLine.h"
-#include "platform/SettingsFile.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "widget/WidgetSettings.h"
 #include "widget/cwAbout.h"
 #include "widget/cwPlanet.h"
 
+#include <QTimerEvent>
+
 namespace orrelis {
 
 constexpr const char* kModule = "Class Module cfMain";
+constexpr int kLeftButton = 1;      // in the form events' button numbers
+constexpr int kMoveSettledMs = 400;  // still this long: the window manager's move is over
 
 cfMain& fMain() {
     static cfMain instance;
@@ -61,8 +64,13 @@ void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& captio
         connect(planetForm.get(), &toolkit::Form::MouseMove, this, &cfMain::planetForm_MouseMove);
         connect(planetForm.get(), &toolkit::Form::MouseUp, this, &cfMain::planetForm_MouseUp);
         connect(planetForm.get(), &toolkit::Form::KeyDown, this, &cfMain::planetForm_KeyDown);
+        connect(planetForm.get(), &toolkit::Form::Moved, this, &cfMain::planetForm_Moved);
         gbl.planetWidget = planetForm->Widgets().add(std::make_unique<cwPlanet>(), "planet widget", 0, 0,
                                                      1000, 1000);
+        // The window is as large as the planet at its zoom, so that window
+        // managers keeping windows on the screen leave it where it is put.
+        planetForm->setSizeToContent(true);
+        planetForm->setWithdrawnWhenBlank(true);
         planetForm->Move(x, y);
         planetForm->Refresh();
         setWindowZordering();
@@ -85,6 +93,15 @@ void cfMain::planetForm_MouseMove(int button, int, double x, double y) {
         if (!gbl.planetWidget || gbl.planetWidget->Locked() || gbl.ignoreMouse == "1") return;
         if (button == 0) {
             anchor_ = QPointF(x, y);
+            // The pointer moves freely again: a move the window manager
+            // made is over.
+            if (managerMove_) endManagerMove();
+            return;
+        }
+        // While the window manager moves the window no motion reaches
+        // the window; motion with a button held means that move is over.
+        if (button == kLeftButton && platform().windowManager().startMove(planetForm.get())) {
+            managerMove_ = true;
             return;
         }
         planetForm->Move(qRound(planetForm->Left() + x - anchor_.x()),
@@ -92,7 +109,32 @@ void cfMain::planetForm_MouseMove(int button, int, double x, double y) {
     });
 }
 
+void cfMain::planetForm_Moved() {
+    // The window manager ends its move without telling the window: the
+    // place is saved once the window has stopped moving.
+    if (managerMove_) managerMoveSettled_.start(kMoveSettledMs, this);
+}
+
+void cfMain::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != managerMoveSettled_.timerId()) return;
+    managerMoveSettled_.stop();
+    savePosition();
+}
+
+void cfMain::endManagerMove() {
+    managerMove_ = false;
+    if (!managerMoveSettled_.isActive()) return;
+    managerMoveSettled_.stop();
+    savePosition();
+}
+
 void cfMain::planetForm_MouseUp(int, int, double, double) {
+    managerMove_ = false;
+    managerMoveSettled_.stop();
+    savePosition();
+}
+
+void cfMain::savePosition() {
     ResumeNextTrap trap("planetForm_MouseUp", kModule);
     trap.step([&] {
         if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;

@@ -6,6 +6,7 @@
 #include "core/Hooks.h"
 #include "platform/Toolkit.h"
 
+#include <QBasicTimer>
 #include <QObject>
 #include <QPointF>
 
@@ -29,9 +30,19 @@ public:
     void planetForm_MouseMove(int button, int shift, double x, double y);
     void planetForm_MouseUp(int button, int shift, double x, double y);
     void planetForm_KeyDown(int keyCode, int shift);
+    void planetForm_Moved();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Saves the window's place as the end of a drag does.
+    void savePosition();
+    void endManagerMove();
     QPointF anchor_;
+    // A drag handed to the window manager's own move, not seen to end yet.
+    bool managerMove_ = false;
+    QBasicTimer managerMoveSettled_;
 };
 
 // The one instance, created on first use.

@@ -50,12 +50,18 @@ class FakeWindowManager : public WindowManagerService {
 public:
     void applyHints(QWidget* window, const X11WindowHints& hints) override;
     void raise(QWidget* window) override { events.push_back({window, "raise", {}}); }
+    bool startMove(QWidget* window) override {
+        events.push_back({window, "move", {}});
+        return offersMove;
+    }
     struct Event {
         QWidget* window;
-        std::string what;  // "hints" or "raise"
+        std::string what;  // "hints", "raise" or "move"
         X11WindowHints hints;
     };
     std::vector<Event> events;
+    // Whether startMove hands the drag to the window manager.
+    bool offersMove = false;
 };
 
 class FakeSound : public SoundService {
