@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QUrl>
 #include <QWidget>
-#include <QWindow>
 
 #include <canberra.h>
 
@@ -210,10 +209,7 @@ public:
         window->raise();
         raiseX11Window(window);
     }
-    bool startMove(QWidget* window) override {
-        QWindow* handle = window ? window->windowHandle() : nullptr;
-        return handle && handle->startSystemMove();
-    }
+    bool startMove(QWidget* window, QPoint pointer) override { return startX11Move(window, pointer); }
 };
 
 // inotify through Qt's file-system watcher, on the file and its folder: the

@@ -11,6 +11,8 @@
 
 #include "platform/X11WindowHints.h"
 
+#include <QPoint>
+
 class QWidget;
 
 namespace orrelis {
@@ -66,7 +68,8 @@ public:
     // manager's own move (as its title bars do), which keeps to its rules
     // for the screen's edges and panels. False when it offers none: the
     // caller then moves the window itself.
-    virtual bool startMove(QWidget* window) = 0;
+    // `pointer` is where the pointer is, in global coordinates.
+    virtual bool startMove(QWidget* window, QPoint pointer) = 0;
 };
 
 // The primary screen.

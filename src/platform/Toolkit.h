@@ -254,6 +254,7 @@ public:
 
 signals:
     void DblClick(int shift);
+    void MouseDown(int button, int shift, double x, double y);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);

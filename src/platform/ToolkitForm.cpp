@@ -197,6 +197,7 @@ bool Form::event(QEvent* event) {
 
 void Form::mousePressEvent(QMouseEvent* event) {
     const QPointF pos = event->position();
+    emit MouseDown(buttonNumber(event->button()), shiftState(event->modifiers()), pos.x(), pos.y());
     if (WidgetBase* widget = widgets_.widgetAt(pos.toPoint())) {
         const QPointF local = pos - widget->geometry().topLeft();
         emit widget->MouseDown(buttonNumber(event->button()), shiftState(event->modifiers()),

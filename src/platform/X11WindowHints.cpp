@@ -8,6 +8,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace orrelis {
@@ -98,6 +99,53 @@ void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio) {
     }
     XSetWMNormalHints(display, id, &hints);
     XFlush(display);
+}
+
+namespace {
+
+bool windowManagerSupports(Display* display, const char* name) {
+    const Atom wanted = XInternAtom(display, name, False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_SUPPORTED", False),
+                           0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) == Success && data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const long*>(data);
+            found = std::find(atoms, atoms + count, static_cast<long>(wanted)) != atoms + count;
+        }
+        XFree(data);
+    }
+    return found;
+}
+
+}  // namespace
+
+bool startX11Move(QWidget* window, QPoint pointer) {
+    Display* display = x11Display();
+    if (!display || !window || !window->isVisible() ||
+        !windowManagerSupports(display, "_NET_WM_MOVERESIZE"))
+        return false;
+    const qreal dpr = window->devicePixelRatioF();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window->winId());
+    event.xclient.message_type = XInternAtom(display, "_NET_WM_MOVERESIZE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = std::lround(pointer.x() * dpr);
+    event.xclient.data.l[1] = std::lround(pointer.y() * dpr);
+    event.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1;  // source: an application
+    // The window manager grabs the pointer for its move: ours (held since
+    // the press) goes first.
+    XUngrabPointer(display, CurrentTime);
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+    return true;
 }
 
 void raiseX11Window(QWidget* window) {

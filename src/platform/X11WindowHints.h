@@ -3,6 +3,7 @@
 // (_NET_WM_WINDOW_TYPE) of a top-level window on an X11 desktop, and raising
 // one. Does nothing on other platforms.
 
+#include <QPoint>
 #include <QSize>
 
 #include <optional>
@@ -25,6 +26,11 @@ void applyX11WindowHints(QWidget* window, const X11WindowHints& hints);
 // Asks the window manager to keep the window's width to height at `ratio`
 // while the user resizes it, or (nullopt) to drop that wish.
 void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio);
+
+// Hands a drag of a mapped window, with the left button held and the
+// pointer at `pointer` (global, logical pixels), to the window manager's own
+// move (_NET_WM_MOVERESIZE). False when it offers none.
+bool startX11Move(QWidget* window, QPoint pointer);
 
 // Asks the window manager to put a mapped window at the top of its stacking
 // layer (_NET_RESTACK_WINDOW, with a plain raise for managers without it).

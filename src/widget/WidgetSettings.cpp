@@ -22,6 +22,10 @@ bool addImagesToImageList() {
                      [&] { toolkit::imageList().add("planet", images + "Orrelis.png"); });
 }
 
+bool wantsTaskbarButton() {
+    return (gbl.showTaskbar.empty() ? defaultOf(&GlobalState::showTaskbar) : gbl.showTaskbar) != "0";
+}
+
 void makeVisibleFormElements() {
     ResumeNextTrap trap("makeVisibleFormElements", "Module Module1");
     toolkit::Form* form = fMain().planetForm.get();
@@ -30,6 +34,9 @@ void makeVisibleFormElements() {
     // (reading the file again would cost a second pass over a large file).
     trap.step([&] { form->setLeft(pixelValue(gbl.maximiseFormX)); });
     trap.step([&] { form->setTop(pixelValue(gbl.maximiseFormY)); });
+    // Window managers read the window's type when they take it on: it is
+    // set before the window shows.
+    trap.step([&] { form->setShowInTaskbar(wantsTaskbarButton()); });
     trap.step([&] { form->Show(); });
 }
 
@@ -44,7 +51,7 @@ void adjustMainControls() {
             planet.Widget().Refresh();
         }
         planet.setLocked(gbl.preventDragging != "0");
-        fMain().planetForm->setShowInTaskbar(gbl.showTaskbar != "0");
+        fMain().planetForm->setShowInTaskbar(wantsTaskbarButton());
         setWindowZordering();
         setMainTooltips();
         setHidingTime();

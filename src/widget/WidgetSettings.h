@@ -12,6 +12,9 @@ namespace toolkit { class WidgetBase; }
 bool addImagesToImageList();
 // Moves the planet's form to the saved position and shows it.
 void makeVisibleFormElements();
+// Whether the showTaskbar setting (or its default, before it is validated)
+// asks for a taskbar button.
+bool wantsTaskbarButton();
 // Fills the defaults and applies every setting to the widget and its window,
 // and through the hooks to the menu.
 void adjustMainControls();

@@ -61,6 +61,7 @@ void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& captio
     trapLeave("InitAndShowAsFreeForm", kModule, [&] {
         planetForm = std::make_unique<toolkit::Form>(caption, 1200, 1200);
         connect(planetForm.get(), &toolkit::Form::DblClick, this, &cfMain::planetForm_DblClick);
+        connect(planetForm.get(), &toolkit::Form::MouseDown, this, &cfMain::planetForm_MouseDown);
         connect(planetForm.get(), &toolkit::Form::MouseMove, this, &cfMain::planetForm_MouseMove);
         connect(planetForm.get(), &toolkit::Form::MouseUp, this, &cfMain::planetForm_MouseUp);
         connect(planetForm.get(), &toolkit::Form::KeyDown, this, &cfMain::planetForm_KeyDown);
@@ -87,31 +88,35 @@ void cfMain::unloadForms() {
     planetForm.reset();
 }
 
+void cfMain::planetForm_MouseDown(int, int, double x, double y) {
+    // A new press: a move the window manager made is over.
+    managerMove_ = false;
+    anchor_ = QPointF(x, y);
+}
+
 void cfMain::planetForm_MouseMove(int button, int, double x, double y) {
     ResumeNextTrap trap("planetForm_MouseMove", kModule);
     trap.step([&] {
         if (!gbl.planetWidget || gbl.planetWidget->Locked() || gbl.ignoreMouse == "1") return;
         if (button == 0) {
             anchor_ = QPointF(x, y);
-            // The pointer moves freely again: a move the window manager
-            // made is over.
-            if (managerMove_) endManagerMove();
             return;
         }
-        // While the window manager moves the window no motion reaches
-        // the window; motion with a button held means that move is over.
-        if (button == kLeftButton && platform().windowManager().startMove(planetForm.get())) {
-            managerMove_ = true;
-            return;
-        }
+        // The window manager moves the window until the button is pressed
+        // again; motion reported meanwhile is stale.
+        if (managerMove_) return;
+        const QPoint pointer(qRound(planetForm->Left() + x), qRound(planetForm->Top() + y));
         planetForm->Move(qRound(planetForm->Left() + x - anchor_.x()),
                          qRound(planetForm->Top() + y - anchor_.y()));
+        // From here on the window manager moves it, as it moves windows by
+        // their title bars, from where the pointer and the window are now.
+        managerMove_ = button == kLeftButton && platform().windowManager().startMove(planetForm.get(), pointer);
     });
 }
 
 void cfMain::planetForm_Moved() {
-    // The window manager ends its move without telling the window: the
-    // place is saved once the window has stopped moving.
+    // The window manager's move ends without a word to the window: its
+    // place is saved once it has stopped moving.
     if (managerMove_) managerMoveSettled_.start(kMoveSettledMs, this);
 }
 
@@ -121,17 +126,11 @@ void cfMain::timerEvent(QTimerEvent* event) {
     savePosition();
 }
 
-void cfMain::endManagerMove() {
-    managerMove_ = false;
-    if (!managerMoveSettled_.isActive()) return;
-    managerMoveSettled_.stop();
-    savePosition();
-}
-
 void cfMain::planetForm_MouseUp(int, int, double, double) {
-    managerMove_ = false;
-    managerMoveSettled_.stop();
-    savePosition();
+    // At the end of the window manager's move the window may not know its
+    // last place yet.
+    if (managerMove_) managerMoveSettled_.start(kMoveSettledMs, this);
+    else savePosition();
 }
 
 void cfMain::savePosition() {

@@ -27,6 +27,7 @@ public:
 
     // `shift` is the shift state held at the double-click (1 Shift, 2 Ctrl, 4 Alt).
     void planetForm_DblClick(int shift);
+    void planetForm_MouseDown(int button, int shift, double x, double y);
     void planetForm_MouseMove(int button, int shift, double x, double y);
     void planetForm_MouseUp(int button, int shift, double x, double y);
     void planetForm_KeyDown(int keyCode, int shift);
@@ -38,9 +39,9 @@ protected:
 private:
     // Saves the window's place as the end of a drag does.
     void savePosition();
-    void endManagerMove();
     QPointF anchor_;
-    // A drag handed to the window manager's own move, not seen to end yet.
+    // The last drag was handed to the window manager's own move (until the
+    // next press).
     bool managerMove_ = false;
     QBasicTimer managerMoveSettled_;
 };

@@ -123,6 +123,58 @@ start_openbox() {
     fail_setup "openbox did not take the screen within 5 s: $(tail -n 3 "$work/openbox.log" | tr '\n' ' ')"
 }
 
+# The window managers the cases can run under (E2E_WM): each NAME's command
+# line and the Debian package it comes from. `compositor` says whether it
+# composites itself; openbox-picom adds picom.
+wm_command() {  # NAME
+    case $1 in
+    openbox-picom) echo "openbox" ;;
+    xfwm4) echo "xfwm4 --compositor=on --sm-client-disable" ;;
+    xfwm4-nocomp) echo "xfwm4 --compositor=off --sm-client-disable" ;;
+    metacity) echo "metacity --sm-disable" ;;
+    icewm) echo "icewm" ;;
+    i3) echo "i3 -c $work/wm-home/i3.config" ;;
+    *) return 1 ;;
+    esac
+}
+wm_package() {  # NAME
+    case $1 in
+    openbox-picom) echo "openbox picom" ;;
+    xfwm4 | xfwm4-nocomp) echo "xfwm4" ;;
+    i3) echo "i3-wm" ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# start_wm NAME: the window manager NAME (see wm_command) with a throw-away
+# HOME and an in-memory settings store, in a private D-Bus session where
+# one is to be had; returns once it manages the screen, or skips the run
+# (exit skip_status) saying why it cannot.
+start_wm() {
+    local name=$1 command program
+    command=$(wm_command "$name") || fail_setup "unknown window manager $name"
+    program=${command%% *}
+    command -v "$program" >/dev/null 2>&1 ||
+        skip_setup "$name: no $program (apt-get install $(wm_package "$name"))"
+    printf 'font pango:monospace 8\n' >"$work/wm-home/i3.config"
+    local launcher=()
+    command -v dbus-run-session >/dev/null 2>&1 && launcher=(dbus-run-session --)
+    # shellcheck disable=SC2086  # the command line is split into words on purpose
+    HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" GSETTINGS_BACKEND=memory \
+        "${launcher[@]}" $command </dev/null >"$work/wm.log" 2>&1 &
+    record_pid $! "$(basename "${launcher[0]:-$program}" | cut -c1-15)"
+    wm_pid=$!
+    for _ in $(seq 1 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$wm_pid" 2>/dev/null || skip_setup "$name did not start: $(tail -n 3 "$work/wm.log" | tr '\n' ' ')"
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
+        skip_setup "$name did not take the screen within 10 s: $(tail -n 3 "$work/wm.log" | tr '\n' ' ')"
+    # Settled: its panels and compositor are up.
+    sleep 1
+}
+
 # run_cases COMMAND...: runs the cases and returns their exit status. They
 # run in the background with a wait, so that a signal to the script ends the
 # run at once (the cleanup stops them) instead of after the last case.

@@ -11,6 +11,7 @@ xprop), screenshots of the root window, and the settings file.
     python3 e2e.py path/to/orrelis [case-name ...]
 """
 
+import math
 import os
 import re
 import signal
@@ -25,9 +26,16 @@ from harness import (DESKTOP_HEX, SECTION, WINDOW_NAME, CaseFailed, Shot, check,
 
 SCREEN_W, SCREEN_H = 1600, 1000
 
-# The planet is drawn into a 570 x 570 square at (15, 27) of the 1200 x 1200
-# window, scaled by gaugeSize / 100.
+# The planet is drawn into a 570 x 570 square at (15, 27) of its window,
+# scaled by gaugeSize / 100; the window reaches to the square's far corner.
 PICTURE_LEFT, PICTURE_TOP, PICTURE_SIZE = 15, 27, 570
+
+
+def window_size(gauge):
+    z = gauge / 100.0
+    return (math.ceil((PICTURE_LEFT + PICTURE_SIZE) * z - 1e-9),
+            math.ceil((PICTURE_TOP + PICTURE_SIZE) * z - 1e-9))
+
 
 # Mouse parking spot: on the desktop, away from every window the cases make.
 PARK = (SCREEN_W - 5, SCREEN_H - 5)
@@ -137,18 +145,25 @@ def stop_helpers():
         forget_pid(proc.pid)
 
 
+WM = os.environ.get("E2E_WM", "openbox-picom")
+WM_COMMAND = (os.environ.get("E2E_WM_COMMAND") or "openbox").split()
+
+
 def restart_window_manager():
-    """openbox --replace; returns once the new one manages windows."""
+    """The window manager of the run again, with --replace; returns once the
+    new one manages windows."""
     before = wm_check_window()
     home = os.path.join(harness.WORK, "wm-home")
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    with open(os.path.join(harness.WORK, "openbox-replace.log"), "a") as log:
-        proc = subprocess.Popen(["openbox", "--replace"], env=env, stdout=log, stderr=log,
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               GSETTINGS_BACKEND="memory")
+    command = WM_COMMAND[:1] + ["--replace"] + WM_COMMAND[1:]
+    with open(os.path.join(harness.WORK, "wm-replace.log"), "a") as log:
+        proc = subprocess.Popen(command, env=env, stdout=log, stderr=log,
                                 stdin=subprocess.DEVNULL)
-    record_pid(proc, "openbox")
+    record_pid(proc, os.path.basename(command[0])[:15])
     HELPERS.append(proc)
     after = wait_until(lambda: (wm_check_window() or before) != before and wm_check_window(), 10)
-    check(after, "openbox --replace: no new window manager after 10 s")
+    check(after, "%s: no new window manager after 10 s" % " ".join(command))
     return proc
 
 
@@ -321,11 +336,13 @@ def window_name_size_depth_position(ctx):
     w, wid = ctx.started(BASE)
     name = xdotool("getwindowname", wid).strip()
     check(name == WINDOW_NAME, "window name %r" % name)
-    wait_until(lambda: position(wid) == (300, 200), 5)
-    info = window_info(wid)
-    got = (info["width"], info["height"], info["depth"], info["x"], info["y"])
-    check(got == (1200, 1200, 32, 300, 200),
-          "width, height, depth, left, top = %s, want (1200, 1200, 32, 300, 200)" % (got,))
+    want = window_size(25) + (32, 300, 200)
+
+    def got():
+        info = window_info(wid)
+        return (info["width"], info["height"], info["depth"], info["x"], info["y"])
+    wait_until(lambda: got() == want, 5)
+    check(got() == want, "width, height, depth, left, top = %s, want %s" % (got(), want))
 
 
 @case
@@ -396,6 +413,11 @@ def ctrl_wheel_resizes(ctx):
                   % (direction, done, w.setting("gaugeSize"), want))
             # The picture follows the file.
             gauge = int(want)
+            # The window is the planet's size, its top-left corner in place.
+            fits = lambda: (lambda i: (i["x"], i["y"], i["width"], i["height"]))(window_info(wid))
+            check(wait_until(lambda: fits() == (300, 200) + window_size(gauge), 5),
+                  "scrollWheelDirection=%s: after %s the window's left, top, width, height "
+                  "are %s, want %s" % (direction, done, fits(), (300, 200) + window_size(gauge)))
             park_mouse()
             ctx.stage = "direction%s-%s" % (direction, want)
             shot = ctx.shot = settle_paint()
@@ -462,7 +484,7 @@ def window_level_and_taskbar_hints(ctx):
         restart_window_manager()
         wait_until(lambda: parent_of(wid) not in (None, old_parent), 5)
         time.sleep(0.3)
-        expect(wid, "after openbox --replace")
+        expect(wid, "after %s --replace" % WM_COMMAND[0])
 
         wid = reload_with_f5(w, wid)
         if wid is None:
@@ -507,6 +529,43 @@ def normal_level_comes_above_an_earlier_window(ctx):
         cover.kill()
         cover.wait(5)
         forget_pid(cover.pid)
+
+
+def active_window():
+    out = run(["xprop", "-root", "_NET_ACTIVE_WINDOW"])
+    m = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return int(m.group(1), 16) if m else None
+
+
+@case
+def start_leaves_the_focus_where_it_is(ctx):
+    table = [("0", "keep below"), ("1", "normal"), ("2", "on top")]
+    problems = []
+    for level, label in table:
+        other = subprocess.Popen(["xmessage", "-geometry", "300x100+900+600", "the window in use"],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        record_pid(other, "xmessage")
+        try:
+            found = wait_until(lambda: xdotool("search", "--onlyvisible", "--class", "Xmessage").split(),
+                               10, 0.1)
+            check(found, "xmessage showed no window")
+            other_wid = int(found[0])
+            xdotool("windowactivate", "--sync", other_wid)
+            check(wait_until(lambda: active_window() == other_wid, 5),
+                  "could not make xmessage active (active: %s)" % active_window())
+            w, wid = ctx.started(dict(BASE, windowLevel=level))
+            settle_paint()
+            if active_window() != other_wid or xdotool("getwindowfocus").strip() == str(wid):
+                problems.append("windowLevel=%s (%s): active window %s, focus %s; want xmessage %#x"
+                                % (level, label, active_window(), xdotool("getwindowfocus").strip(),
+                                   other_wid))
+            w.stop()
+        finally:
+            other.kill()
+            other.wait(5)
+            forget_pid(other.pid)
+    check(not problems, "; ".join(problems))
 
 
 @case
@@ -647,6 +706,8 @@ def hide_and_unhide(ctx):
 
     asked = ask_unhide(w)
     ctx.stage = "unhidden"
+    check(wait_setting(w, "widgetHidden", "0", 8), "after 'orrelis unhide' widgetHidden=%r"
+          % w.setting("widgetHidden"))
     # Seen at once through the watch on the settings folder; the deadline is
     # for a busy machine.
     shown = wait_until(lambda: not ctx.look().is_desktop(*ON_PLANET), 8, 0.2)

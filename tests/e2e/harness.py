@@ -34,7 +34,7 @@ DESKTOP = (0x30, 0x50, 0xA0)
 DESKTOP_HEX = "#%02x%02x%02x" % DESKTOP
 SECTION = "Software\\Orrelis"
 WINDOW_NAME = "planet Widget"
-WINDOW_SIZE = (1200, 1200)
+ABOUT_SIZE = (350, 675)
 START_DEADLINE = 15.0
 
 # Set by Suite() and Suite.main().
@@ -400,20 +400,19 @@ class Widget:
               % (proc.returncode, when, self.log_tail(proc)))
 
     def main_window(self, proc=None, timeout=START_DEADLINE):
-        """Waits for the 1200 x 1200 window of the copy to be mapped (the
-        About window has the same name but is smaller and hidden at first)."""
+        """Waits for the planet's window of the copy to be mapped (the About
+        window has the same name, its own size, and is hidden at first)."""
         proc = proc or self.proc
 
         def probe():
             self.check_alive("before showing its window", proc)
             for wid in windows_of(proc.pid):
                 info = window_info(wid)
-                if info and info["mapped"] and (info["width"], info["height"]) == WINDOW_SIZE:
+                if info and info["mapped"] and (info["width"], info["height"]) != ABOUT_SIZE:
                     return wid
             return None
         wid = wait_until(probe, timeout, 0.1)
-        check(wid, "no mapped %dx%d window named %r within %d s"
-              % (WINDOW_SIZE + (WINDOW_NAME, timeout)))
+        check(wid, "no mapped window named %r within %d s" % (WINDOW_NAME, timeout))
         return wid
 
     def wait_exit(self, proc=None, timeout=10):

@@ -50,14 +50,15 @@ class FakeWindowManager : public WindowManagerService {
 public:
     void applyHints(QWidget* window, const X11WindowHints& hints) override;
     void raise(QWidget* window) override { events.push_back({window, "raise", {}}); }
-    bool startMove(QWidget* window) override {
-        events.push_back({window, "move", {}});
+    bool startMove(QWidget* window, QPoint pointer) override {
+        events.push_back({window, "move", {}, pointer});
         return offersMove;
     }
     struct Event {
         QWidget* window;
         std::string what;  // "hints", "raise" or "move"
         X11WindowHints hints;
+        QPoint pointer;  // of a move
     };
     std::vector<Event> events;
     // Whether startMove hands the drag to the window manager.
