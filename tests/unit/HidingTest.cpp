@@ -76,7 +76,7 @@ TEST_F(Hiding, HidingAgainKeepsTheCount) {
     EXPECT_EQ(ticksUntilRevealed(100), 7);
 }
 
-TEST_F(Hiding, UnhideRequestShowsThePlanetAndTheTimerFinishesLater) {
+TEST_F(Hiding, UnhideRequestEndsTheTimedHideAsTheRevealDoes) {
     startWith("hidingTime=0\r\n");
     mnuHideWidget_Click();
     revealWidgetTimer_Timer();
@@ -84,11 +84,24 @@ TEST_F(Hiding, UnhideRequestShowsThePlanetAndTheTimerFinishesLater) {
     settingsTimer_Timer();
     EXPECT_FALSE(gbl.planetWidget->Hidden());
     EXPECT_EQ(setting("unhide"), "");
-    EXPECT_TRUE(timers().revealWidgetTimer.isActive());
-    EXPECT_EQ(gbl.widgetHidden, "1");
-    for (int i = 0; i < 11; ++i) revealWidgetTimer_Timer();
     EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(gbl.revealTickCount, 0);
     EXPECT_EQ(setting("widgetHidden"), "0");
+    // The next hide lasts its full time.
+    mnuHideWidget_Click();
+    for (int i = 0; i < 11; ++i) revealWidgetTimer_Timer();
+    EXPECT_TRUE(gbl.planetWidget->Hidden());
+    revealWidgetTimer_Timer();
+    EXPECT_FALSE(gbl.planetWidget->Hidden());
+}
+
+TEST_F(Hiding, UnhideRequestOfAShownWidgetWritesNothing) {
+    startWith("");
+    const std::string before = setting("widgetHidden");
+    ini::writeValue(settingsPath(), "Software\\Orrelis", "unhide", "true");
+    settingsTimer_Timer();
+    EXPECT_FALSE(gbl.planetWidget->Hidden());
+    EXPECT_EQ(setting("widgetHidden"), before);
 }
 
 TEST_F(Hiding, TwoRequestsArrivingTogetherAreOneAndTakenOnce) {

@@ -48,7 +48,8 @@ TEST_F(Lifecycle, StartUpWatchesInsteadOfPollingAndShowsTheWidget) {
     ASSERT_TRUE(fMain().planetForm);
     EXPECT_EQ(fMain().planetForm->Left(), 300);
     EXPECT_EQ(fMain().planetForm->Top(), 200);
-    EXPECT_EQ(fMain().planetForm->width(), 1200);
+    // The planet at zoom 0.5: 585 x 597 units from the window's corner.
+    EXPECT_EQ(fMain().planetForm->size(), QSize(293, 299));
     EXPECT_EQ(fMain().planetForm->windowTitle(), "planet Widget");
     EXPECT_TRUE(fMain().planetForm->isVisible());
     EXPECT_DOUBLE_EQ(gbl.planetWidget->Zoom(), 0.5);

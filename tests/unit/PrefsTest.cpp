@@ -132,7 +132,7 @@ TEST_P(PrefsPlacement, PlacesTheWindow) {
     std::string lines;
     if (!c.formX.empty()) lines += "formXPos=" + c.formX + "\r\n";
     if (!c.formY.empty()) lines += "formYPos=" + c.formY + "\r\n";
-    writeSettings("firstTimeRun=false\r\n" + lines);
+    writeSettings("firstTimeRun=false\r\ngaugeSize=120\r\n" + lines);
     start();
     fMain().planetForm->Move(c.widgetLeft, 100);
     makeProgramPreferencesAvailable();
@@ -145,10 +145,12 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsPlacement,
         PlacementCase{"CentredWithoutAStoredPosition", "", "", 100, {657, 364}},
         PlacementCase{"StoredPositionInTwips", "3000", "1500", 100, {200, 100}},
         PlacementCase{"NegativeIsClampedOnOpening", "-3000", "-15", 100, {0, 0}},
-        // The widget's window is 1200 wide: at 700 its right edge plus the
-        // window would leave the screen, so the window goes to its left.
+        // The widget's window is 702 wide (the planet at zoom 1.2): at 700
+        // its right edge plus the window would leave the screen, so the
+        // window goes to its left.
         PlacementCase{"BesideAWidgetNearTheRightEdge", "0", "1500", 700, {700 - 606 - 13, 100}},
-        PlacementCase{"BesideButClampedAtTheLeftEdge", "0", "1500", 300, {0, 100}},
+        PlacementCase{"BesideButClampedAtTheLeftEdge", "0", "1500", 600, {0, 100}},
+        PlacementCase{"WhereStoredWhenTheWidgetLeavesRoom", "0", "1500", 500, {0, 100}},
         PlacementCase{"LeftEdgeWhenThereIsRoom", "0", "1500", 0, {0, 100}}),
     [](const auto& info) { return std::string(info.param.name); });
 

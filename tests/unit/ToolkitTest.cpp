@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -21,13 +22,23 @@ public:
     explicit Picture(double zoom) : zoom_(zoom) {
         QObject::connect(&w_, &WidgetBase::Paint, [this](PaintContext& cc, double, double, double, double) {
             cc.scale(zoom_, zoom_);
-            cc.renderSurfaceContent("planet", 15, 27, 570, 570, 1, 1.0);
+            cc.renderSurfaceContent("planet", 15, 27, 570, 570, 1, alpha_);
         });
+        w_.setPaintBounds([this] { return QRectF(15 * zoom_, 27 * zoom_, 570 * zoom_, 570 * zoom_); });
     }
     WidgetBase& Widget() override { return w_; }
+    void setZoom(double zoom) {
+        zoom_ = zoom;
+        w_.Refresh();
+    }
+    void setAlpha(double alpha) {
+        alpha_ = alpha;
+        w_.Refresh();
+    }
 
 private:
     double zoom_;
+    double alpha_ = 1.0;
     WidgetBase w_;
 };
 
@@ -226,6 +237,59 @@ TEST(Toolkit, OnlyPaintedPixelsBelongToTheWindow) {
     EXPECT_LE(form.shape().boundingRect().right(), 147);
 }
 
+TEST(Toolkit, FormSizedToContentFollowsItsWidgetsAndKeepsItsCorner) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 1200, 1200);
+    auto* picture = form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 1000, 1000);
+    EXPECT_EQ(form.size(), QSize(1200, 1200));  // as made until asked
+    form.Move(300, 200);
+    form.setSizeToContent(true);
+    const std::pair<double, QSize> table[] = {
+        {0.25, {147, 150}}, {1.2, {702, 717}}, {0.05, {30, 30}}, {2.0, {1000, 1000}}};
+    for (const auto& [zoom, size] : table) {
+        picture->setZoom(zoom);
+        EXPECT_EQ(form.size(), size) << zoom;  // clipped to the widget's own box at the end
+        EXPECT_EQ(form.minimumSize(), size) << zoom;
+        EXPECT_EQ(form.maximumSize(), size) << zoom;
+        EXPECT_EQ(form.pos(), QPoint(300, 200)) << zoom;
+    }
+}
+
+TEST(Toolkit, BlankFormIsWithdrawnAndComesBackWhenItDrawsAgain) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 200, 200);
+    auto* picture = form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 200, 200);
+    form.setWithdrawnWhenBlank(true);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.shape().isEmpty(); }, 3000));
+    picture->setAlpha(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+    EXPECT_TRUE(form.withdrawnBlank());
+    form.Show();  // the program's own show leaves it off the screen while blank
+    EXPECT_FALSE(form.isVisible());
+    picture->setAlpha(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }, 3000));
+    EXPECT_FALSE(form.withdrawnBlank());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.shape().contains(QPoint(75, 78)); }, 3000));
+    // Hidden by the program, it stays hidden whatever it draws.
+    form.Hide();
+    picture->setAlpha(0.5);
+    QTest::qWait(50);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(Toolkit, FormWithoutTheWishStaysMappedWhenBlank) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 200, 200);
+    auto* picture = form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 200, 200);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.shape().isEmpty(); }, 3000));
+    picture->setAlpha(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.shape().isEmpty(); }, 3000));
+    QTest::qWait(20);
+    EXPECT_TRUE(form.isVisible());
+}
+
 TEST(Toolkit, ScaledPictureIsCachedPerSize) {
     imageList().add("planet", kPlanet);
     const qint64 key = imageList().scaled("planet", QSize(143, 143))->image.cacheKey();
@@ -288,6 +352,7 @@ TEST(Toolkit, FormsAreFramelessTranslucentAndCounted) {
         EXPECT_EQ(forms().count(), before + 1);
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(form.testAttribute(Qt::WA_TranslucentBackground));
+        EXPECT_TRUE(form.testAttribute(Qt::WA_ShowWithoutActivating));
         EXPECT_EQ(form.size(), QSize(350, 675));
     }
     EXPECT_EQ(forms().count(), before);
@@ -320,6 +385,7 @@ TEST(Toolkit, LevelsAndTaskbarAskTheWindowManagerForTheirStates) {
         EXPECT_EQ(hints.hints.below, c.below);
         EXPECT_EQ(hints.hints.above, c.above);
         EXPECT_EQ(hints.hints.skipTaskbar, c.skipTaskbar);
+        EXPECT_EQ(hints.hints.utility, c.skipTaskbar);
         if (c.raised) {
             EXPECT_EQ(fake.windowManager.events[1].what, "raise");
         }

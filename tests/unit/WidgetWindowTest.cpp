@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
+
+#include <algorithm>
 
 #include <functional>
 #include <tuple>
@@ -192,6 +195,89 @@ TEST_F(WidgetWindow, DragMovesByTheAnchorAndSavesWithALeadingBlank) {
     QFile file(QString::fromStdString(settingsPath()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_NE(file.readAll().indexOf("maximiseFormX= 200\r\nmaximiseFormY= 150\r\n"), -1);
+}
+
+TEST_F(WidgetWindow, DragHandedToTheWindowManagerSavesWhereTheWindowStops) {
+    startWith("maximiseFormX= 100\r\nmaximiseFormY= 100\r\n");
+    fake.windowManager.offersMove = true;
+    fake.windowManager.events.clear();
+    fMain().planetForm_MouseDown(1, 0, 70, 80);
+    fMain().planetForm_MouseMove(1, 0, 80, 85);
+    // The first step is ours; the manager's move starts from the pointer
+    // as it is then, on the screen.
+    EXPECT_EQ(form->Left(), 110);
+    EXPECT_EQ(form->Top(), 105);
+    ASSERT_EQ(fake.windowManager.events.size(), 1u);
+    EXPECT_EQ(fake.windowManager.events[0].what, "move");
+    EXPECT_EQ(fake.windowManager.events[0].pointer, QPoint(180, 185));
+    // Motion reported while the manager moves the window is stale.
+    fMain().planetForm_MouseMove(1, 0, 300, 300);
+    EXPECT_EQ(form->Left(), 110);
+    EXPECT_EQ(fake.windowManager.events.size(), 1u);
+    // Where the manager puts it is saved once it stands still, even
+    // without a button release.
+    form->Move(400, 250);
+    EXPECT_EQ(setting("maximiseFormX"), "100");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return setting("maximiseFormX") == "400"; }, 3000));
+    EXPECT_EQ(setting("maximiseFormY"), "250");
+    // A release seen at the end waits for the last place too.
+    fMain().planetForm_MouseUp(1, 0, 0, 0);
+    form->Move(420, 260);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return setting("maximiseFormX") == "420"; }, 3000));
+    // After a new press the program moves the window again if the manager
+    // will not.
+    fake.windowManager.offersMove = false;
+    fMain().planetForm_MouseDown(1, 0, 70, 80);
+    fMain().planetForm_MouseMove(1, 0, 90, 90);
+    EXPECT_EQ(form->Left(), 440);
+    EXPECT_EQ(form->Top(), 270);
+}
+
+TEST_F(WidgetWindow, OnlyTheLeftButtonDragIsHandedToTheWindowManager) {
+    startWith("maximiseFormX= 100\r\nmaximiseFormY= 100\r\n");
+    fake.windowManager.offersMove = true;
+    fake.windowManager.events.clear();
+    fMain().planetForm_MouseDown(4, 0, 70, 80);
+    fMain().planetForm_MouseMove(4, 0, 80, 85);
+    fMain().planetForm_MouseMove(4, 0, 80, 85);  // the pointer moved on with the window
+    EXPECT_TRUE(fake.windowManager.events.empty());
+    EXPECT_EQ(form->Left(), 120);
+    EXPECT_EQ(form->Top(), 110);
+}
+
+TEST_F(WidgetWindow, WindowIsThePlanetsSizeAndAResizeKeepsItsCorner) {
+    struct Case {
+        const char* gauge;
+        QSize size;
+    };
+    // The planet's square reaches (15 + 570) x (27 + 570) units times the zoom.
+    const Case table[] = {{"25", {147, 150}}, {"5", {30, 30}}, {"120", {702, 717}}, {"33", {194, 198}}};
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.gauge);
+        startWith(std::string("maximiseFormX= 1000\r\nmaximiseFormY= 700\r\ngaugeSize=") + c.gauge + "\r\n");
+        EXPECT_EQ(form->size(), c.size);
+        EXPECT_EQ(form->minimumSize(), c.size);  // fixed for the window manager
+        EXPECT_EQ(form->maximumSize(), c.size);
+        EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(1000, 700));
+    }
+    gbl.planetWidget->setZoom(0.5);
+    EXPECT_EQ(form->size(), QSize(293, 299));
+    EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(1000, 700));
+}
+
+TEST_F(WidgetWindow, NoTaskbarButtonMakesAUtilityWindowBeforeItShows) {
+    for (const char* taskbar : {"0", "1", ""}) {
+        SCOPED_TRACE(taskbar);
+        fake.windowManager.events.clear();
+        startWith(std::string("showTaskbar=") + taskbar + "\r\n");
+        const bool button = std::string(taskbar) == "1";
+        auto first = std::find_if(fake.windowManager.events.begin(), fake.windowManager.events.end(),
+                                  [this](const auto& e) { return e.window == form && e.what == "hints"; });
+        ASSERT_NE(first, fake.windowManager.events.end());
+        EXPECT_EQ(first->hints.utility, !button);
+        EXPECT_EQ(first->hints.skipTaskbar, !button);
+        EXPECT_TRUE(form->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
 }
 
 TEST_F(WidgetWindow, ADragUpdatesTheProportionalPlace) {
