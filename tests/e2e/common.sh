@@ -147,23 +147,27 @@ wm_package() {  # NAME
 }
 
 # start_wm NAME: the window manager NAME (see wm_command) with a throw-away
-# HOME and an in-memory settings store, in a private D-Bus session where
-# one is to be had; returns once it manages the screen, or skips the run
+# HOME and an in-memory settings store, on a private D-Bus session bus
+# (exported, so that a replacing window manager finds the same one) where
+# dbus-daemon is there; returns once it manages the screen, or skips the run
 # (exit skip_status) saying why it cannot.
 start_wm() {
-    local name=$1 command program
+    local name=$1 command program bus
     command=$(wm_command "$name") || fail_setup "unknown window manager $name"
     program=${command%% *}
     command -v "$program" >/dev/null 2>&1 ||
         skip_setup "$name: no $program (apt-get install $(wm_package "$name"))"
     printf 'font pango:monospace 8\n' >"$work/wm-home/i3.config"
-    local launcher=()
-    command -v dbus-run-session >/dev/null 2>&1 && launcher=(dbus-run-session --)
+    if command -v dbus-daemon >/dev/null 2>&1 &&
+        bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 2>/dev/null); then
+        export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}
+        record_pid "${bus##*$'\n'}" dbus-daemon
+    fi
     # shellcheck disable=SC2086  # the command line is split into words on purpose
     HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" GSETTINGS_BACKEND=memory \
-        "${launcher[@]}" $command </dev/null >"$work/wm.log" 2>&1 &
-    record_pid $! "$(basename "${launcher[0]:-$program}" | cut -c1-15)"
+        $command </dev/null >"$work/wm.log" 2>&1 &
     wm_pid=$!
+    record_pid "$wm_pid" "$(echo "$program" | cut -c1-15)"
     for _ in $(seq 1 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         kill -0 "$wm_pid" 2>/dev/null || skip_setup "$name did not start: $(tail -n 3 "$work/wm.log" | tr '\n' ' ')"

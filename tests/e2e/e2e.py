@@ -37,8 +37,14 @@ def window_size(gauge):
             math.ceil((PICTURE_TOP + PICTURE_SIZE) * z - 1e-9))
 
 
-# Mouse parking spot: on the desktop, away from every window the cases make.
-PARK = (SCREEN_W - 5, SCREEN_H - 5)
+# Window managers with a panel (icewm's taskbar, i3's bar) keep it in the
+# bottom rows; the cases look at the screen above them.
+PANEL_ROWS = 60
+WORK_H = SCREEN_H - PANEL_ROWS
+
+# Mouse parking spot: on the desktop, away from every window the cases make
+# and above any panel.
+PARK = (SCREEN_W - 5, WORK_H - 5)
 
 # Settings every case starts from unless it says otherwise: the program has
 # run before (no preferences window), and the window sits at (300, 200).
@@ -173,11 +179,12 @@ def settle_paint(timeout=5):
     """Waits until two screenshots a moment apart agree, so that checks read
     a finished paint. Returns the last one."""
     last = [Shot()]
+    rows = WORK_H * SCREEN_W * 3  # a panel's clock may tick below
 
     def probe():
         time.sleep(0.15)
         shot = Shot()
-        same = shot.pixels == last[0].pixels
+        same = shot.pixels[:rows] == last[0].pixels[:rows]
         last[0] = shot
         return same
     wait_until(probe, timeout, 0)
@@ -358,7 +365,7 @@ def planet_pixels_and_transparency(ctx):
     check(not bad, "window area outside the planet does not show the desktop colour %s: %s"
           % (DESKTOP_HEX, shot.describe(bad)))
     # Everything the window shows lies in the planet square, and fills it.
-    box = shot.painted_box(300, 200, 1500, 1400)
+    box = shot.painted_box(300, 200, 1500, WORK_H)
     x0, y0, x1, y1 = planet_box(300, 200, 25)
     check(box is not None, "nothing painted")
     check(box[0] >= int(x0) and box[1] >= int(y0) and box[2] <= int(x1) and box[3] <= int(y1),
@@ -676,7 +683,7 @@ def aspect_hidden_on_landscape(ctx):
     w, wid = ctx.started(dict(BASE, aspectHidden="2"))
     time.sleep(0.5)
     shot = ctx.shot = settle_paint()
-    box = shot.painted_box(300, 200, 1500, 1400)
+    box = shot.painted_box(300, 200, 1500, WORK_H)
     check(box is None, "aspectHidden=2 on a landscape screen still paints %s (centre %s)"
           % (box, shot.describe([ON_PLANET])))
     got = pointer_window_at(*ON_PLANET)
@@ -695,9 +702,9 @@ def hide_and_unhide(ctx):
 
     def hidden():
         s = ctx.look()
-        return s.is_desktop(*ON_PLANET) and s.painted_box(300, 200, 1500, 1400) is None
+        return s.is_desktop(*ON_PLANET) and s.painted_box(300, 200, 1500, WORK_H) is None
     check(wait_until(hidden, 5, 0.1), "after Hide Widget the planet still shows: %s, painted %s"
-          % (ctx.shot.describe([ON_PLANET]), ctx.shot.painted_box(300, 200, 1500, 1400)))
+          % (ctx.shot.describe([ON_PLANET]), ctx.shot.painted_box(300, 200, 1500, WORK_H)))
     check(wait_setting(w, "widgetHidden", "1"), "after Hide Widget widgetHidden=%r"
           % w.setting("widgetHidden"))
     check(pointer_window_at(*ON_PLANET) not in family_of(wid),
@@ -765,7 +772,7 @@ def about_window(ctx):
 def setup():
     if os.environ.get("E2E_COMPOSITOR") == "0":
         print("note: no compositor; transparent pixels may not show the desktop")
-    return harness.paint_desktop()
+    return harness.paint_desktop(bottom=WORK_H)
 
 
 if __name__ == "__main__":

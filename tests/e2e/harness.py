@@ -156,13 +156,15 @@ def set_root_pixmap(rgb):
     lib.XCloseDisplay(display)
 
 
-def paint_desktop():
-    """Paints the desktop DESKTOP and waits until the whole screen shows it;
+def paint_desktop(bottom=None):
+    """Paints the desktop DESKTOP and waits until the screen shows it (above
+    row `bottom`, where given: a window manager's panel may lie below);
     returns None, or what is wrong."""
     set_root_pixmap(DESKTOP)
-    if wait_until(lambda: Shot().painted() == 0, 5, 0.1):
+    if wait_until(lambda: Shot().painted(bottom=bottom) == 0, 5, 0.1):
         return None
-    return "the empty desktop does not show %s everywhere" % DESKTOP_HEX
+    return "the empty desktop does not show %s everywhere%s" % (
+        DESKTOP_HEX, "" if bottom is None else " above row %d" % bottom)
 
 
 class Shot:
@@ -219,7 +221,7 @@ class Shot:
         """How many pixels in the box (the whole screen by default) are not
         the desktop colour."""
         right = self.width if right is None else right
-        bottom = self.height if bottom is None else bottom
+        bottom = self.height if bottom is None else min(bottom, self.height)
         return sum(len(xs) for _, xs in self._painted_rows(left, top, right, bottom))
 
     def painted_box(self, left, top, right, bottom):
