@@ -2,6 +2,8 @@
 
 #include "core/GlobalState.h"
 #include "menu/MenuCommands.h"
+#include "platform/Accessibility.h"
+#include "widget/cfMain.h"
 
 #include <QCursor>
 #include <QWidgetAction>
@@ -88,8 +90,23 @@ QAction* menuForm::blank(QMenu* menu, const char* name) {
     return action;
 }
 
-void popUpWidgetMenu() {
-    menuForm::instance().mnuMainMenu->popup(QCursor::pos());
+namespace {
+
+// The open menu belongs to the planet for assistive technology.
+QMenu& widgetMenu() {
+    QMenu* menu = menuForm::instance().mnuMainMenu;
+    if (QWidget* planet = fMain().planetForm.get()) access::setPopupOwner(planet, menu);
+    return *menu;
+}
+
+}  // namespace
+
+void popUpWidgetMenu() { widgetMenu().popup(QCursor::pos()); }
+
+void popUpWidgetMenuAt(WindowPosition at) {
+    QMenu& menu = widgetMenu();
+    menu.popup(QPoint(at.left, at.top));
+    menu.setActiveAction(menuForm::instance().mnuAbout);
 }
 
 void applySettingsToMenu() {
