@@ -218,6 +218,10 @@ private:
 
 // The size number of the tab icon files for a window this wide.
 int iconSizeForWidth(int widthTwips);
+// The size number of the icon file to draw an icon of `sizeNumber` on a
+// screen with this device pixel ratio: the smallest file at least as large
+// in device pixels, else the largest.
+int iconFileSize(int sizeNumber, double devicePixelRatio);
 
 // The font colour setting as a colour number (red in the low byte).
 std::uint32_t fontColourSetting();
