@@ -86,6 +86,8 @@ QAction* menuForm::blank(QMenu* menu, const char* name) {
     action->setDefaultWidget(gap);
     action->setObjectName(name);
     action->setEnabled(false);
+    // Its widget draws it; screen readers take it for the separator it is.
+    action->setSeparator(true);
     menu->addAction(action);
     return action;
 }

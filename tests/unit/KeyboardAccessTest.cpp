@@ -259,6 +259,10 @@ TEST_F(KeyboardAccess, TheWindowIsADialogAndThePlanetAGraphicOwningItsOpenMenu) 
     EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
     EXPECT_EQ(planet->indexOfChild(menu), closed);
     EXPECT_EQ(menu->child(0)->text(QAccessible::Name), "About Orrelis Cairo widget");
+    for (int i = 0; i < menu->childCount(); ++i) {
+        QAccessibleInterface* item = menu->child(i);
+        EXPECT_TRUE(item->role() == QAccessible::Separator || !item->text(QAccessible::Name).isEmpty()) << i;
+    }
     menuForm::instance().mnuMainMenu->hide();
     EXPECT_EQ(planet->childCount(), closed);
 }
