@@ -30,6 +30,7 @@ menuForm::menuForm() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
 
     mnuMainMenu = new QMenu("mainmenu", this);
     mnuMainMenu->setObjectName("mnuMainMenu");
+    mnuMainMenu->setAccessibleName("Orrelis menu");
     QMenu* m = mnuMainMenu;
     mnuAbout = item(m, "mnuAbout", "About Orrelis Cairo widget", mnuAbout_Click);
     mnuBlank5 = separator(m, "mnuBlank5");

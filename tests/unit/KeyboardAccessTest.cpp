@@ -257,6 +257,7 @@ TEST_F(KeyboardAccess, TheWindowIsADialogAndThePlanetAGraphicOwningItsOpenMenu) 
     ASSERT_EQ(planet->childCount(), closed + 1);
     QAccessibleInterface* menu = planet->child(closed);
     EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    EXPECT_EQ(menu->text(QAccessible::Name), "Orrelis menu");
     EXPECT_EQ(planet->indexOfChild(menu), closed);
     EXPECT_EQ(menu->child(0)->text(QAccessible::Name), "About Orrelis Cairo widget");
     for (int i = 0; i < menu->childCount(); ++i) {
