@@ -5,7 +5,9 @@
 #include "core/GlobalState.h"
 #include "core/Hooks.h"
 #include "placement/ScreenGeometry.h"
+#include "platform/Accessibility.h"
 #include "platform/CommandLine.h"
+#include "platform/DevicePixels.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "widget/WidgetSettings.h"
@@ -39,6 +41,21 @@ std::optional<WindowPosition> planetPosition() {
     return WindowPosition{form->Left(), form->Top()};
 }
 
+bool samplePlanetPosition() {
+    const toolkit::Form* form = fMain().planetForm.get();
+    if (!form) return false;
+    gbl.maximiseFormX = str(toDevicePixels(form->Left()));
+    gbl.maximiseFormY = str(toDevicePixels(form->Top()));
+    return true;
+}
+
+WindowPosition planetCentre() {
+    const toolkit::Form* form = fMain().planetForm.get();
+    if (!form || !gbl.planetWidget) return {};
+    const QPoint centre = form->mapToGlobal(gbl.planetWidget->pictureRect().center().toPoint());
+    return {centre.x(), centre.y()};
+}
+
 void movePlanet(WindowPosition position) {
     if (toolkit::Form* form = fMain().planetForm.get()) form->Move(position.left, position.top);
 }
@@ -60,6 +77,9 @@ void hidePlanetForOrientation(bool hide) {
 void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& caption) {
     trapLeave("InitAndShowAsFreeForm", kModule, [&] {
         planetForm = std::make_unique<toolkit::Form>(caption, 1200, 1200);
+        access::setRole(planetForm.get(), access::Role::Graphic);
+        planetForm->setAccessibleName("Orrelis planet");
+        planetForm->setAccessibleDescription("Orrelis planet; right-click or Menu key for options");
         connect(planetForm.get(), &toolkit::Form::DblClick, this, &cfMain::planetForm_DblClick);
         connect(planetForm.get(), &toolkit::Form::MouseDown, this, &cfMain::planetForm_MouseDown);
         connect(planetForm.get(), &toolkit::Form::MouseMove, this, &cfMain::planetForm_MouseMove);
@@ -139,8 +159,7 @@ void cfMain::savePosition() {
         if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;
         storeProportionalPosition();
         if (hooks().preferencesVisible()) return;
-        gbl.maximiseFormX = str(planetForm->Left());
-        gbl.maximiseFormY = str(planetForm->Top());
+        samplePlanetPosition();
         writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});
     });
 }
