@@ -25,7 +25,7 @@ import sys
 import time
 
 import harness
-from harness import DESKTOP, Shot, check, position, run, wait_until
+from harness import DESKTOP, Shot, check, position, run, wait_until, window_info
 
 LANDSCAPE = (1600, 1000)
 PORTRAIT = (1000, 1600)
@@ -141,20 +141,25 @@ def rotate_and_expect(w, wid, screen, where, what):
 
 def hide_on_rotation(w, wid, screen, where, what):
     """Turns the screen and waits for the planet to vanish while its window
-    stays mapped at `where`, past another rotation timer period."""
+    is withdrawn at `where`, past another rotation timer period."""
     set_screen(screen)
     gone = wait_until(lambda: planet_gone(*where), REPLACE_DEADLINE, 0.1)
     w.check_alive("after the screen turned (%s)" % what)
     check(gone, "%s: %.0f s after the screen turned to %dx%d the planet still shows: %s"
           % ((what, REPLACE_DEADLINE) + screen + (describe_planet(*where),)))
-    # Transparent, not closed, unmapped or moved away.
-    check(position(wid) == where, "%s: the window is %s after the rotation, want mapped at %s"
-          % (what, position(wid) or "gone or unmapped", where))
+    # Withdrawn from the screen (so that no compositor keeps its last
+    # picture), not closed or moved away.
+    def place():
+        info = window_info(wid)
+        return None if info is None else (info["x"], info["y"], info["mapped"])
+    check(wait_until(lambda: place() == where + (False,), 5),
+          "%s: the window (left, top, mapped) is %s after the rotation, want %s"
+          % (what, place() or "gone", where + (False,)))
     time.sleep(HOLD)
     check(planet_gone(*where), "%s: the planet vanished after the rotation but came back: %s"
           % (what, describe_planet(*where)))
-    check(position(wid) == where, "%s: %.0f s after hiding, the window is %s, want %s"
-          % (what, HOLD, position(wid) or "gone or unmapped", where))
+    check(place() == where + (False,), "%s: %.0f s after hiding, the window is %s, want %s"
+          % (what, HOLD, place() or "gone", where + (False,)))
 
 
 def pulled_back(ctx, start, where, screen, want, what):
