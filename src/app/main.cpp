@@ -1,6 +1,7 @@
 #include "app/modMain.h"
 #include "platform/CommandLine.h"
 #include "platform/DisplayStart.h"
+#include "platform/SessionBus.h"
 
 #include <QApplication>
 
@@ -11,5 +12,6 @@ int main(int argc, char* argv[]) {
     QApplication app(arguments.count(), arguments.values());
     QApplication::setApplicationName("Orrelis");
     QApplication::setQuitOnLastWindowClosed(false);
+    orrelis::startAccessibilityWithoutAutolaunch();
     return orrelis::Main();
 }
