@@ -2,7 +2,8 @@
 // the program, then notes when the first window is mapped on the root
 // window (the map event) and when the first pixel of a box on the screen
 // changes (the root window's pixels in the box, polled every millisecond).
-// Ends the program afterwards and prints, on one line:
+// Ends the program afterwards, waits until its window is gone, and prints,
+// on one line:
 //   map_ms=<launch to first map>  pixel_ms=<launch to a pixel changed>
 // (-1 for what did not happen within the time-out).
 //
@@ -133,6 +134,9 @@ int main(int argc, char** argv) {
     std::printf("map_ms=%.2f pixel_ms=%.2f\n", mapAt, pixelAtMs);
     std::fflush(stdout);
     if (child) stop(child);
+    // The next run starts from the screen as it was: wait (up to a second)
+    // until the server has taken the ended program's window away.
+    for (int i = 0; i < 1000 && pixels(x, root, box) != before; ++i) usleep(1000);
     xcb_disconnect(x);
     return pixelAtMs < 0 ? 1 : 0;
 }

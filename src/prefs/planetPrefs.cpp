@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPixmapCache>
 #include <QMenu>
 #include <QPushButton>
 
@@ -74,7 +75,13 @@ planetPrefs::planetPrefs()
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
 }
 
-planetPrefs::~planetPrefs() = default;
+planetPrefs::~planetPrefs() {
+    // The style caches the pictures of the window's buttons under a key
+    // made from the window's own palette, which no later window shares:
+    // without this each window left its pictures behind until the cache
+    // reached its limit (10 MiB). What other windows need is drawn again.
+    QPixmapCache::clear();
+}
 
 void planetPrefs::Form_Load() {
     trapLeave("Form_Load", kForm, [this] {
