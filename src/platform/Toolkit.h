@@ -249,8 +249,12 @@ public:
     void contentChanged();
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
-    // True once the form has painted its first frame.
-    bool painted() const { return painted_; }
+    // True once the form's first frame is on the screen.
+    bool frameShown() const { return frameShown_; }
+    // Runs `step` once the first frame is on the screen: queued after the
+    // moment it got there, or queued now when it is already there. Tied to
+    // this form, so a form that goes first drops it.
+    void afterFirstFrame(std::function<void()> step);
 
 signals:
     void DblClick(int shift);
@@ -258,7 +262,8 @@ signals:
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);
-    // Raised once, after the first frame has been painted.
+    // Raised once, when the first frame has reached the X server (painted,
+    // handed to the exposed window and synced), from the event loop.
     void FirstFrame();
     // The window's place changed (moved by the program or by the window
     // manager).
@@ -269,6 +274,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -279,6 +285,7 @@ protected:
 private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
+    void announceFirstFrame();
     QRegion paintWidgets(QPainter& painter);
     void fitToContent();
     // Paints off the screen and brings a withdrawn window back when
@@ -287,7 +294,8 @@ private:
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
-    bool painted_ = false;
+    bool firstFrameSeen_ = false;
+    bool frameShown_ = false;
     bool sizeToContent_ = false;
     bool withdrawWhenBlank_ = false;
     bool withdrawnBlank_ = false;

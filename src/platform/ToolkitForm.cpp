@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -157,9 +158,10 @@ void Form::paintEvent(QPaintEvent* event) {
     // clipped by the old shape.
     const bool wasBlank = appliedShape_.isEmpty();
     applyShape((appliedShape_ - event->region()) + shape);
-    if (!painted_) {
-        painted_ = true;
-        emit FirstFrame();
+    // A paint for a window on the screen (not a grab of a hidden one).
+    if (!firstFrameSeen_ && isVisible() && windowHandle()) {
+        firstFrameSeen_ = true;
+        announceFirstFrame();
     }
     // An empty shape does not clear the last picture under every
     // compositor; a withdrawn window does.
@@ -174,6 +176,37 @@ void Form::paintEvent(QPaintEvent* event) {
 void Form::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     emit Moved();
+}
+
+// A form is usually painted while the window manager still holds its map
+// request: the frame then waits in the back buffer until the window is
+// exposed, and Qt hands it over while handling that expose. So the frame
+// is announced from the event loop after the expose (or after this paint,
+// if the window was exposed already), once the server has it.
+void Form::announceFirstFrame() {
+    QWindow* window = windowHandle();
+    if (!window->isExposed()) {
+        window->installEventFilter(this);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        syncX11();
+        frameShown_ = true;
+        emit FirstFrame();
+    });
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        announceFirstFrame();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::afterFirstFrame(std::function<void()> step) {
+    if (frameShown_) QTimer::singleShot(0, this, std::move(step));
+    else connect(this, &Form::FirstFrame, this, std::move(step), Qt::SingleShotConnection);
 }
 
 void Form::showEvent(QShowEvent* event) {
