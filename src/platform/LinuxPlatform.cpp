@@ -26,12 +26,15 @@
 #include <canberra.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orrelis {
 namespace {
@@ -213,7 +216,10 @@ public:
 
 // inotify through Qt's file-system watcher, on the file and its folder: the
 // folder sees a file renamed over the name (after which the new file is
-// watched in turn), the file sees writes in place.
+// watched in turn), the file sees writes in place. The folder's parent is
+// watched too: a watch dies with its folder, so when the folder is deleted
+// and made again, or another folder is renamed into its place, the watch is
+// set again on whatever now bears the name.
 class InotifyFileWatch : public FileWatch {
 public:
     ~InotifyFileWatch() override {
@@ -229,10 +235,13 @@ public:
         auto watcher = std::make_unique<QFileSystemWatcher>();
         if (!watcher->addPath(folder)) return false;
         watcher->addPath(path);  // may be missing yet: then the folder sees it come
+        watcher->addPath(QFileInfo(folder).absolutePath());
         QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, [this] { notify(); });
         QObject::connect(watcher.get(), &QFileSystemWatcher::fileChanged, [this] { notify(); });
         watcher_ = std::move(watcher);
         file_ = path;
+        folder_ = folder;
+        folderId_ = identity(folder);
         changed_ = std::move(changed);
         return true;
     }
@@ -244,8 +253,24 @@ public:
     }
 
 private:
+    // Which folder bears the name: device and inode, nullopt when none.
+    static std::optional<std::pair<dev_t, ino_t>> identity(const QString& path) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
+
+    void followFolder() {
+        const auto now = identity(folder_);
+        if (now == folderId_ && (!now || watcher_->directories().contains(folder_))) return;
+        watcher_->removePaths({folder_, file_});
+        folderId_ = now;
+        if (now) watcher_->addPath(folder_);
+    }
+
     void notify() {
         if (!watcher_) return;
+        followFolder();
         if (!watcher_->files().contains(file_) && QFileInfo::exists(file_)) watcher_->addPath(file_);
         if (const auto changed = changed_) changed();
     }
@@ -282,6 +307,8 @@ private:
 
     std::unique_ptr<QFileSystemWatcher> watcher_;
     QString file_;
+    QString folder_;
+    std::optional<std::pair<dev_t, ino_t>> folderId_;
     std::function<void()> changed_;
 };
 

@@ -3,12 +3,16 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "core/Hooks.h"
 #include "core/SettingsKeys.h"
 #include "platform/FileUtils.h"
 #include "platform/IniStore.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
@@ -37,10 +41,14 @@ std::string folderPart(std::string name) {
 
 }  // namespace
 
+void locateSettingsFile() {
+    gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
+    gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+}
+
 void getToolSettingsFile() {
     trapLeave("getToolSettingsFile", "Form modMain", [] {
-        gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
-        gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+        locateSettingsFile();
         if (!fDirExists(gbl.settingsDir)) createFolder(gbl.settingsDir);
         if (!fFExists(gbl.settingsFile)) createEmptyFile(gbl.settingsFile);
     });
@@ -77,13 +85,38 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
     return value;
 }
 
-void sPutINISetting(const std::string& section, const std::string& key,
-                    const std::optional<std::string>& value, const std::string& file) {
-    trapLeave("sPutINISetting", "module module1",
-              [&] { ini::writeValue(file, section, key, value); });
+namespace {
+
+// A folder deleted while the program runs is made again (with its parents)
+// by the next write. "" when it is there, else why it cannot be made.
+std::string makeSettingsFolder() {
+    if (gbl.settingsDir.empty() || fDirExists(gbl.settingsDir)) return "";
+    std::error_code error;
+    std::filesystem::create_directories(gbl.settingsDir, error);
+    return error ? error.message() : "";
 }
 
-namespace {
+// Background writes stay quiet in the moment; the first one that fails is
+// told once on stderr (and again only after a write has worked since), and
+// the program goes on with the values it holds.
+bool failureReported = false;
+
+void reportInBackground(const std::optional<WriteFailure>& failure) {
+    if (!failure || failureReported) {
+        failureReported = failureReported && failure;
+        return;
+    }
+    failureReported = true;
+    std::fprintf(stderr, "orrelis: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+}
+
+std::optional<WriteFailure> writeEntries(const std::vector<ini::Entry>& entries) {
+    std::string reason = makeSettingsFolder();
+    if (reason.empty()) reason = ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries).reason;
+    if (reason.empty()) return std::nullopt;
+    return WriteFailure{gbl.settingsFile, reason};
+}
 
 const SettingKey& keyOf(SettingField field) {
     for (const SettingKey& key : settingKeys())
@@ -91,7 +124,23 @@ const SettingKey& keyOf(SettingField field) {
     raiseError(kErrInvalidCall);
 }
 
+std::vector<ini::Entry> entriesOf(std::initializer_list<SettingField> fields) {
+    std::vector<ini::Entry> entries;
+    for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
+    return entries;
+}
+
 }  // namespace
+
+std::string WriteFailure::text() const { return "The settings file " + file + " cannot be written: " + reason + "."; }
+
+void sPutINISetting(const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value, const std::string& file) {
+    trapLeave("sPutINISetting", "module module1", [&] {
+        const ini::WriteResult written = ini::writeValue(file, section, key, value);
+        reportInBackground(written ? std::nullopt : std::optional(WriteFailure{file, written.reason}));
+    });
+}
 
 std::string defaultOf(SettingField field) {
     const char* value = keyOf(field).defaultValue;
@@ -100,21 +149,39 @@ std::string defaultOf(SettingField field) {
 
 void storeSetting(SettingField field, const std::string& value) {
     gbl.*field = value;
-    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
+    writeSettings({field});
 }
 
 void writeSettings(std::initializer_list<SettingField> fields) {
     trapLeave("writeSettings", "module module1", [&] {
-        std::vector<ini::Entry> entries;
-        for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
-        ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
+        reportInBackground(writeEntries(entriesOf(fields)));
     });
+    hooks().settingsChanged();
+}
+
+std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fields) {
+    std::optional<WriteFailure> failure;
+    trapLeave("saveSettings", "module module1", [&] { failure = writeEntries(entriesOf(fields)); });
+    hooks().settingsChanged();
+    return failure;
 }
 
 void savestring(const std::string&, const std::string&, const std::string& valueName,
                 const std::string& data) {
     trapLeave("savestring", "module module1",
               [&] { platform().autostart().setRunValue(valueName, data); });
+}
+
+bool requestUnhide() {
+    locateSettingsFile();
+    std::optional<WriteFailure> failure;
+    if (!trapLeave("requestUnhide", "module module1",
+                   [&] { failure = writeEntries({{"unhide", std::string("true")}}); }))
+        failure = WriteFailure{gbl.settingsFile, "unexpected error"};
+    if (!failure) return true;
+    std::fprintf(stderr, "orrelis unhide: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 bool takeUnhideRequest() {

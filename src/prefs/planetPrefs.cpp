@@ -224,6 +224,7 @@ void makeProgramPreferencesAvailable() {
         if (prefs.IsVisible()) return;
         if (prefs.isMinimized()) prefs.showNormal();
         if (prefs.isMaximized()) return;
+        prefs.followSettings();
         prefs.readPrefsPosition();
         if (prefs.pos().x() == 0 && fMain().planetForm) {
             const toolkit::Form& widget = *fMain().planetForm;
@@ -258,5 +259,9 @@ void unloadPreferences() {
 }
 
 bool preferencesVisible() { return loaded && loaded->IsVisible(); }
+
+void preferencesFollowSettings() {
+    if (loaded) loaded->followSettings();
+}
 
 }  // namespace orrelis
