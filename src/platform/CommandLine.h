@@ -19,7 +19,9 @@ void keepRawArguments(int argc, const char* const* argv);
 // The kept arguments; empty when none were kept.
 const std::vector<std::string>& rawArguments();
 
-// One word quoted so that a desktop entry's Exec key passes it unchanged.
-std::string desktopExecQuote(const std::string& word);
+// One word quoted so that a desktop entry's Exec key passes it unchanged;
+// nullopt for a word it cannot carry: a control character other than tab,
+// line feed and carriage return, which have escapes.
+std::optional<std::string> desktopExecQuote(const std::string& word);
 
 }  // namespace orrelis

@@ -7,6 +7,7 @@
 #include "platform/X11Screen.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -142,18 +143,35 @@ std::string configHome() {
 // but disables it, as an emptied value would start nothing.
 class XdgAutostart : public AutostartService {
 public:
-    void setRunValue(const std::string& valueName, const std::string& data) override {
+    std::string setRunValue(const std::string& valueName, const std::string& data) override {
         const QString dir = QString::fromStdString(configHome()) + "/autostart";
+        const QString name = QString::fromStdString(valueName) + ".desktop";
         QDir().mkpath(dir);
-        QSaveFile file(dir + "/" + QString::fromStdString(valueName) + ".desktop");
-        if (!file.open(QIODevice::WriteOnly)) return;
+        removeLeftovers(dir, name);
+        const auto failed = [&](const std::string& why) {
+            return "The autostart entry " + (dir + "/" + name).toStdString() + " cannot be written: " + why + ".";
+        };
+        const std::optional<std::string> exec = data.empty() ? std::optional<std::string>("true") : desktopExecQuote(data);
+        if (!exec) return failed("the program's path holds a control character that an entry cannot carry");
+        QSaveFile file(dir + "/" + name);
+        if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString().toStdString());
         std::string text = "[Desktop Entry]\nType=Application\nName=Orrelis\n"
                            "Comment=A planet on your desktop\n";
-        text += "Exec=" + (data.empty() ? std::string("true") : desktopExecQuote(data)) + "\n";
+        text += "Exec=" + *exec + "\n";
         if (data.empty()) text += "Hidden=true\n";
         text += "X-GNOME-Autostart-enabled=" + std::string(data.empty() ? "false" : "true") + "\n";
         file.write(text.data(), static_cast<qint64>(text.size()));
-        file.commit();
+        return file.commit() ? "" : failed(file.errorString().toStdString());
+    }
+
+private:
+    // The temporary files ("<entry>.XXXXXX") of writes that were killed
+    // before their rename; one younger than a minute may be another copy's
+    // write under way.
+    static void removeLeftovers(const QString& dir, const QString& entry) {
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+        for (const QFileInfo& info : QDir(dir).entryInfoList({entry + ".??????"}, QDir::Files | QDir::Hidden))
+            if (info.lastModified() < old) QFile::remove(info.absoluteFilePath());
     }
 };
 

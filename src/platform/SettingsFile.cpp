@@ -166,10 +166,11 @@ std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fie
     return failure;
 }
 
-void savestring(const std::string&, const std::string&, const std::string& valueName,
-                const std::string& data) {
-    trapLeave("savestring", "module module1",
-              [&] { platform().autostart().setRunValue(valueName, data); });
+std::string savestring(const std::string&, const std::string&, const std::string& valueName,
+                       const std::string& data) {
+    std::string failure;
+    trapLeave("savestring", "module module1", [&] { failure = platform().autostart().setRunValue(valueName, data); });
+    return failure;
 }
 
 bool requestUnhide() {

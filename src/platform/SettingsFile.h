@@ -66,8 +66,9 @@ bool requestUnhide();
 
 // Writes a value that starts the program at log-in (the root and sub key
 // name the Windows location and are kept for the record only).
-void savestring(const std::string& rootKey, const std::string& subKey, const std::string& valueName,
-                const std::string& data);
+// "" when it was written, else what went wrong.
+std::string savestring(const std::string& rootKey, const std::string& subKey, const std::string& valueName,
+                       const std::string& data);
 
 // Deletes the key "unhide" when it holds exactly "true", under the file's
 // lock; true when this call took the request. A file that does not name the

@@ -266,7 +266,7 @@ void planetPrefs::btnSave_Click() {
              // What the user typed on the Position tab is kept too.
              &G::landscapeHoffset, &G::landscapeYoffset, &G::portraitHoffset, &G::portraitYoffset});
         // The autostart entry only with settings that say the same (2).
-        if (!failure) writeAutostartEntry();
+        const std::string entryFailure = failure ? "" : writeAutostartEntry();
         setPrefsTooltips(*this);                                                 // 4
         adjustMainControls();                                                    // 5
         activateWindow();                                                        // 6
@@ -280,14 +280,17 @@ void planetPrefs::btnSave_Click() {
                                          MsgButtons::Ok, MsgIcon::Exclamation);
             return;
         }
+        if (!entryFailure.empty())
+            platform().messageBox().show(kAppTitle, entryFailure + " The settings were saved.", MsgButtons::Ok,
+                                         MsgIcon::Exclamation);
         btnSave->setEnabled(false);                                              // 7
     });
 }
 
-void writeAutostartEntry() {
+std::string writeAutostartEntry() {
     // The entry starts this very program; switched off, it stays but is
     // disabled rather than deleted.
-    savestring("HKEY_CURRENT_USER", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OrrelisWidget",
+    return savestring("HKEY_CURRENT_USER", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OrrelisWidget",
                gbl.startup == "1" ? platform().process().executablePath() : "");
 }
 

@@ -240,7 +240,8 @@ bool preferencesVisible();
 // The loaded window's controls follow settings changed elsewhere.
 void preferencesFollowSettings();
 
-// Writes the autostart entry from the startup setting.
-void writeAutostartEntry();
+// Writes the autostart entry from the startup setting: "" when written,
+// else what went wrong.
+std::string writeAutostartEntry();
 
 }  // namespace orrelis

@@ -260,6 +260,17 @@ TEST_P(PrefsSaveFailure, SaysWhyKeepsSaveAndLeavesTheAutostartEntry) {
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsSaveFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PrefsSave, AnAutostartEntryThatCannotBeWrittenSaysSoAfterTheSettings) {
+    planetPrefs& prefs = open();
+    fake.autostart.failure = "The autostart entry E cannot be written: why.";
+    control<QLineEdit>(prefs, "txtDblClickCommand").setText("xdg-open ~/Pictures");
+    prefs.btnSave_Click();
+    EXPECT_EQ(setting("dblClickCommand"), "xdg-open ~/Pictures");
+    ASSERT_EQ(fake.messageBox.calls.size(), 1u);
+    EXPECT_EQ(fake.messageBox.calls[0].text, "The autostart entry E cannot be written: why. The settings were saved.");
+    EXPECT_FALSE(control<QPushButton>(prefs, "btnSave").isEnabled());
+}
+
 TEST_F(PrefsSave, BackgroundWritesTellTheFirstFailureOnceOnStderr) {
     open();
     ::chmod(settingsPath().c_str(), 0444);
