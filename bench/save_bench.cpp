@@ -16,7 +16,9 @@
 #include "core/GlobalState.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
+#include "prefs/PrefsTooltips.h"
 #include "prefs/planetPrefs.h"
+#include "widget/WidgetSettings.h"
 
 #include <QLineEdit>
 
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     print("  the batched write of the settings file", timeRuns(runs, [](int run) {
         gbl.dblClickCommand = "xdg-open ~/Music/" + std::to_string(run);
     }, [] { saveSettings({&GlobalState::dblClickCommand, &GlobalState::gaugeSize, &GlobalState::opacity}); }));
+    print("  the tooltips set again", timeRuns(runs, [](int) {}, [&] { setPrefsTooltips(prefs); }));
+    print("  the record applied to the widget", timeRuns(runs, [](int) {}, [] { adjustMainControls(); }));
     installPlatform(real);
     config.remove();
     bench::exitNow();
