@@ -251,10 +251,7 @@ void planetPrefs::btnSave_Click() {
         for (std::size_t i = 0; i < shown_.size(); ++i)                          // 1
             if (shown_[i].control) gbl.*kBindings[i].field = savedValue(i);
         // Where the widget really is now, not where a drag since left the record.
-        if (fMain().planetForm) {
-            gbl.maximiseFormX = str(fMain().planetForm->Left());
-            gbl.maximiseFormY = str(fMain().planetForm->Top());
-        }
+        samplePlanetPosition();
         const auto failure = saveSettings(                                      // 3
             {&G::enableTooltips, &G::enableBalloonTooltips, &G::showTaskbar, &G::gaugeSize,
              &G::scrollWheelDirection, &G::gaugeFunctions, &G::planetSelection, &G::aspectHidden,
