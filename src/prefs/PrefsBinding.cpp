@@ -116,6 +116,20 @@ int acceptable(SettingField field, int number, int count) {
     return number >= 0 && number < count ? number : defaultNumber(field);
 }
 
+// Says what went wrong with a Save, if anything; true when the settings
+// file was written.
+bool saved(const std::optional<WriteFailure>& failure, const std::string& entryFailure) {
+    const auto tell = [](const std::string& text) {
+        platform().messageBox().show(kAppTitle, text, MsgButtons::Ok, MsgIcon::Exclamation);
+    };
+    if (failure)
+        tell(failure->text() + " The settings apply until the widget closes; nothing was saved and the "
+                               "autostart entry is unchanged.");
+    else if (!entryFailure.empty())
+        tell(entryFailure + " The settings were saved.");
+    return !failure;
+}
+
 }  // namespace
 
 const std::vector<Binding>& prefsBindings() { return kBindings; }
@@ -268,19 +282,8 @@ void planetPrefs::btnSave_Click() {
         adjustMainControls();                                                    // 5
         activateWindow();                                                        // 6
         setFocus();
-        if (failure) {
-            // Save stays enabled, so the user can try again.
-            platform().messageBox().show(kAppTitle,
-                                         failure->text() + " The settings apply until the widget closes; "
-                                                           "nothing was saved and the autostart entry is "
-                                                           "unchanged.",
-                                         MsgButtons::Ok, MsgIcon::Exclamation);
-            return;
-        }
-        if (!entryFailure.empty())
-            platform().messageBox().show(kAppTitle, entryFailure + " The settings were saved.", MsgButtons::Ok,
-                                         MsgIcon::Exclamation);
-        btnSave->setEnabled(false);                                              // 7
+        // A failed write leaves Save enabled, so the user can try again.
+        if (saved(failure, entryFailure)) btnSave->setEnabled(false);            // 7
     });
 }
 
