@@ -9,10 +9,12 @@
 #include "platform/IniStore.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
@@ -39,12 +41,12 @@ std::string folderPart(std::string name) {
     return name;
 }
 
-}  // namespace
-
 void locateSettingsFile() {
     gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
     gbl.settingsFile = gbl.settingsDir + "/settings.ini";
 }
+
+}  // namespace
 
 void getToolSettingsFile() {
     trapLeave("getToolSettingsFile", "Form modMain", [] {
@@ -83,6 +85,14 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
     std::string value;
     trapLeave("fGetINISetting", "module module1", [&] { value = ini::readValue(file, section, key); });
     return value;
+}
+
+std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
+                                         const std::string& file) {
+    std::vector<std::string> values(keys.size());
+    trapLeave("fGetINISetting", "module module1",
+              [&] { values = ini::lookupAll(ini::readText(file), section, keys); });
+    return values;
 }
 
 namespace {
@@ -124,7 +134,7 @@ const SettingKey& keyOf(SettingField field) {
     raiseError(kErrInvalidCall);
 }
 
-std::vector<ini::Entry> entriesOf(std::initializer_list<SettingField> fields) {
+std::vector<ini::Entry> entriesOf(const std::vector<SettingField>& fields) {
     std::vector<ini::Entry> entries;
     for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
     return entries;
@@ -147,17 +157,38 @@ std::string defaultOf(SettingField field) {
     return value ? value : "";
 }
 
-void storeSetting(SettingField field, const std::string& value) {
-    gbl.*field = value;
-    writeSettings({field});
-}
+namespace {
 
-void writeSettings(std::initializer_list<SettingField> fields) {
-    trapLeave("writeSettings", "module module1", [&] {
-        reportInBackground(writeEntries(entriesOf(fields)));
-    });
+int openBatches = 0;
+std::vector<SettingField> batchedFields;
+
+void writeFields(const std::vector<SettingField>& fields) {
+    trapLeave("writeSettings", "module module1", [&] { reportInBackground(writeEntries(entriesOf(fields))); });
     hooks().settingsChanged();
 }
+
+}  // namespace
+
+void storeSetting(SettingField field, const std::string& value) {
+    gbl.*field = value;
+    if (openBatches > 0) {
+        // A field stored twice is written once, where it was first stored.
+        if (std::find(batchedFields.begin(), batchedFields.end(), field) == batchedFields.end())
+            batchedFields.push_back(field);
+        return;
+    }
+    writeFields({field});
+}
+
+SettingsWriteBatch::SettingsWriteBatch() { ++openBatches; }
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+    if (--openBatches > 0 || batchedFields.empty()) return;
+    const std::vector<SettingField> fields = std::exchange(batchedFields, {});
+    writeFields(fields);
+}
+
+void writeSettings(std::initializer_list<SettingField> fields) { writeFields(fields); }
 
 std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fields) {
     std::optional<WriteFailure> failure;

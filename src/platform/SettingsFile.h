@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orrelis {
 
@@ -24,6 +26,10 @@ void validateInputs();
 
 // One value; "" when absent or empty, at most 499 characters.
 std::string fGetINISetting(const std::string& section, const std::string& key, const std::string& file);
+
+// Several values in one read of the file, in the order of `keys`.
+std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
+                                         const std::string& file);
 
 // Writes key=value at once; std::nullopt deletes the key. A failed write
 // leaves the file as it was and is reported like any background write.
@@ -45,8 +51,21 @@ struct WriteFailure {
     std::string text() const;
 };
 
-// Sets the field and writes its key to the settings file at once.
+// Sets the field and writes its key to the settings file at once (while a
+// SettingsWriteBatch lives, when the batch ends).
 void storeSetting(SettingField field, const std::string& value);
+
+// While one lives, storeSetting only sets fields and notes them; when the
+// outermost batch ends, the noted fields are written in one locked, atomic
+// replace (the file ends as the single writes in their order would leave
+// it, and a file that already holds the values is not touched).
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 
 // Writes the fields' current values, in the order given, in one locked,
 // atomic replace of the settings file (created, and its folder too, when
