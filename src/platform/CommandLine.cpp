@@ -60,13 +60,16 @@ const std::vector<std::string>& rawArguments() { return keptArguments(); }
 std::string desktopExecQuote(const std::string& word) {
     // Inside double quotes the Exec key needs ", `, $ and \ escaped with a
     // backslash; the desktop-entry string syntax then doubles every
-    // backslash, and % is doubled for the field codes.
+    // backslash, and % is doubled for the field codes. The string syntax
+    // allows no control characters: line breaks and tabs become escapes.
     std::string quoted = "\"";
     for (const char c : word) {
         if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
         if (c == '\\') quoted += "\\\\\\";
         if (c == '%') quoted += '%';
         if (c == '\n') { quoted += "\\n"; continue; }
+        if (c == '\t') { quoted += "\\t"; continue; }
+        if (c == '\r') { quoted += "\\r"; continue; }
         quoted += c;
     }
     return quoted + "\"";

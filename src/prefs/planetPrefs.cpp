@@ -67,6 +67,7 @@ planetPrefs::planetPrefs()
     buildMenu();
     connectHandlers();
     watchMouse();
+    watchPalette();
     connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
     connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
@@ -196,11 +197,6 @@ void planetPrefs::setClientSize(int widthTwips, int heightTwips) {
 
 int planetPrefs::outerWidthTwips() const { return twips::fromPixelsX(frameGeometry().width()); }
 int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeometry().height()); }
-
-void planetPrefs::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && themeTimer.isActive()) themeTimer_Timer();
-}
 
 // ------------------------------------------------------ the rest of the program
 
