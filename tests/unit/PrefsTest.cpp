@@ -208,6 +208,16 @@ TEST_F(PrefsTest, PositionTimerWritesOnlyAShownWindowsChangedPlace) {
     EXPECT_EQ(setting("formXPos"), "11") << "the place just written was written again";
 }
 
+TEST_F(PrefsTest, AMinimisedWindowKeepsTheLastPlaceItHadAsAWindow) {
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=1500\r\n");
+    prefs.setWindowState(Qt::WindowMinimized);
+    prefs.move(150, 120);
+    prefs.positionTimer_Timer();
+    EXPECT_EQ(setting("formXPos"), "1500");
+    prefs.Form_Unload();
+    EXPECT_EQ(setting("formXPos"), "1500") << "written on closing";
+}
+
 TEST_F(PrefsTest, HelpOpensTheHelpOrSaysItIsMissing) {
     planetPrefs& prefs = open();
     const QString folder = appData.path() + "/program";
@@ -354,10 +364,13 @@ TEST_F(PrefsTest, SaveWritesItsKeysInOrderAndRecreatesAMissingFile) {
 }
 
 TEST_F(PrefsTest, SaveWritesTheAutostartEntryForThisProgram) {
-    for (const auto& [startup, data] : {std::pair{"1", "/opt/orrelis/bin/orrelis"}, std::pair{"0", ""}}) {
-        planetPrefs& prefs = open(std::string("startup=") + startup + "\r\n");
+    // The box is changed before Save, so the entry must follow the box,
+    // not the value the record held.
+    for (const auto& [ticked, data] : {std::pair{true, "/opt/orrelis/bin/orrelis"}, std::pair{false, ""}}) {
+        planetPrefs& prefs = open(std::string("startup=") + (ticked ? "0" : "1") + "\r\n");
+        control<QCheckBox>(prefs, "chkGenStartup")->setChecked(ticked);
         prefs.btnSave_Click();
-        EXPECT_EQ(fake.autostart.values.at("OrrelisWidget"), data) << "startup=" << startup;
+        EXPECT_EQ(fake.autostart.values.at("OrrelisWidget"), data) << (ticked ? "ticked" : "unticked");
         TearDown();
     }
 }
@@ -471,30 +484,33 @@ TEST_F(PrefsTest, SlidersActOnThePlanetAtOnce) {
 struct HiddenCase {
     const char* name;
     const char* lines;                         // the settings at the start
-    std::function<void(planetPrefs&)> hide;    // after opening; may do nothing
-    std::function<void(planetPrefs&)> reveal;  // ends that hiding
+    std::function<void(planetPrefs&, testing::FakePlatform&)> hide;    // after opening
+    std::function<void(planetPrefs&, testing::FakePlatform&)> reveal;  // ends that hiding
 };
 
-void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name << " (" << c.lines << ")"; }
+void PrintTo(const HiddenCase& c, std::ostream* os) {
+    *os << c.name << " (" << QString(c.lines).trimmed().replace("\r\n", ", ").toStdString() << ")";
+}
 
 const HiddenCase kHidden[] = {
-    {"TimedHide", "", [](planetPrefs& p) { p.chkWidgetHidden->setChecked(true); },
-     [](planetPrefs& p) { p.chkWidgetHidden->setChecked(false); }},
-    {"HiddenByOrientationAtStart", "aspectHidden=2\r\n", [](planetPrefs&) {},
-     [](planetPrefs& p) { p.cmbAspectHidden->setCurrentIndex(0); }},
-    {"HiddenByOrientationFromTheList", "", [](planetPrefs& p) { p.cmbAspectHidden->setCurrentIndex(2); },
-     [](planetPrefs& p) { p.cmbAspectHidden->setCurrentIndex(0); }},
+    {"TimedHide", "", [](planetPrefs& p, auto&) { p.chkWidgetHidden->setChecked(true); },
+     [](planetPrefs& p, auto&) { p.chkWidgetHidden->setChecked(false); }},
+    {"OrientationChosenInTheList", "", [](planetPrefs& p, auto&) { p.cmbAspectHidden->setCurrentIndex(2); },
+     [](planetPrefs& p, auto&) { p.cmbAspectHidden->setCurrentIndex(0); }},
+    {"ScreenTurnedToTheHiddenOrientation", "aspectHidden=1\r\n",
+     [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1080, 1920); },
+     [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1920, 1080); }},
 };
 
 class PrefsHiddenOpacity : public PrefsTest, public ::testing::WithParamInterface<HiddenCase> {};
 
 TEST_P(PrefsHiddenOpacity, SliderLeavesAHiddenPlanetHiddenAndItsValueCountsOnReveal) {
     planetPrefs& prefs = open(GetParam().lines);  // 1920 x 1080: landscape
-    GetParam().hide(prefs);
+    GetParam().hide(prefs, fake);
     control<QSlider>(prefs, "sliOpacity")->setValue(50);
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.0);
     EXPECT_EQ(gbl.opacity, "50");
-    GetParam().reveal(prefs);
+    GetParam().reveal(prefs, fake);
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.5);
 }
 
@@ -547,14 +563,51 @@ TEST_F(PrefsTest, LockBoxLocksAndSamplesThePositionIntoTheLandscapeBoxes) {
     EXPECT_EQ(control<QLineEdit>(prefs, "txtPortraitHoffset")->text(), "5");
 }
 
+// A locked widget's place goes into the boxes of the screen's orientation;
+// the other orientation's boxes keep what the file holds.
+struct SampleCase {
+    const char* name;
+    int width, height;  // the screen
+    const char* sampledX;
+    const char* sampledY;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name << " (" << c.width << " x " << c.height << ")"; }
+
+class PrefsLockedSample : public PrefsTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(PrefsLockedSample, TheFillPutsALockedWidgetsPlaceIntoTheBoxesOfTheOrientation) {
+    const SampleCase& c = GetParam();
+    fake.screen.width = c.width;
+    fake.screen.height = c.height;
+    planetPrefs& prefs = open("preventDragging=1\r\nlandscapeHoffset=1\r\nlandscapeYoffset=2\r\n"
+                              "portraitHoffset=3\r\nportraitYoffset=4\r\n");
+    const std::pair<const char*, const char*> boxes[] = {{"txtLandscapeHoffset", "1"}, {"txtLandscapeVoffset", "2"},
+                                                         {"txtPortraitHoffset", "3"}, {"txtPortraitYoffset", "4"}};
+    for (const auto& [name, stored] : boxes) {
+        QString expected = stored;
+        if (name == std::string(c.sampledX)) expected = QString::number(fMain().planetForm->Left());
+        if (name == std::string(c.sampledY)) expected = QString::number(fMain().planetForm->Top());
+        EXPECT_EQ(control<QLineEdit>(prefs, name)->text(), expected) << name;
+    }
+    EXPECT_TRUE(control<QLineEdit>(prefs, c.sampledX)->toolTip().startsWith("Last Sampled Form X Horizontal Position : "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsLockedSample,
+    ::testing::Values(SampleCase{"Landscape", 1920, 1080, "txtLandscapeHoffset", "txtLandscapeVoffset"},
+                      SampleCase{"Portrait", 1080, 1920, "txtPortraitHoffset", "txtPortraitYoffset"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PrefsTest, ProportionalPositionResetsAndGreysTheLockedPlaces) {
-    planetPrefs& prefs = open("widgetLandscape=1\r\nlandscapeHoffset=44\r\n");
+    planetPrefs& prefs = open("widgetLandscape=1\r\nwidgetPortrait=1\r\nlandscapeHoffset=44\r\n");
+    const char* const locked[] = {"cmbWidgetLandscape", "cmbWidgetPortrait", "txtLandscapeHoffset",
+                                  "txtLandscapeVoffset", "txtPortraitHoffset", "txtPortraitYoffset"};
     control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(1);
-    EXPECT_EQ(control<QComboBox>(prefs, "cmbWidgetLandscape")->currentIndex(), 0);
-    for (const char* name : {"cmbWidgetLandscape", "cmbWidgetPortrait", "txtLandscapeHoffset", "txtPortraitYoffset"})
-        EXPECT_FALSE(control<QWidget>(prefs, name)->isEnabled()) << name;
+    for (const char* name : {"cmbWidgetLandscape", "cmbWidgetPortrait"})
+        EXPECT_EQ(control<QComboBox>(prefs, name)->currentIndex(), 0) << name;
+    for (const char* name : locked) EXPECT_FALSE(control<QWidget>(prefs, name)->isEnabled()) << name;
     control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(0);
-    EXPECT_TRUE(control<QWidget>(prefs, "txtLandscapeHoffset")->isEnabled());
+    for (const char* name : locked) EXPECT_TRUE(control<QWidget>(prefs, name)->isEnabled()) << name;
     EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeHoffset")->text(), "44");
 }
 
@@ -566,6 +619,7 @@ TEST_F(PrefsTest, DebugOffShowsTheExampleOnlyAsAPlaceholder) {
     control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(1);
     EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(box->text(), "/src/orrelis.pro");
+    EXPECT_TRUE(box->placeholderText().isEmpty()) << "the example stays under a path that can be edited";
     control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(0);
     prefs.btnSave_Click();
     EXPECT_EQ(setting("defaultEditor"), "/src/orrelis.pro");
@@ -802,6 +856,7 @@ TEST_F(PrefsTest, IconsAreReChosenOnlyWhileResizing) {
     prefs.resize(1100, 1400);
     EXPECT_EQ(prefs.prefsIconSize, 600) << "resizing is off";
     control<QCheckBox>(prefs, "chkEnableResizing")->click();
+    prefs.tabNamed("about")->pressed->setPixmap(QPixmap());  // so that only the reload can bring it back
     prefs.resize(1100, 1338);
     EXPECT_EQ(prefs.prefsIconSize, 1010);
     const QImage expected(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-1010.jpg");
