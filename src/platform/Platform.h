@@ -75,6 +75,8 @@ public:
     // Top-left corner of the first display.
     virtual int displayLeft() const = 0;
     virtual int displayTop() const = 0;
+    // Device pixels per logical pixel (2 on a desktop scaled to 200 %).
+    virtual double devicePixelRatio() const = 0;
     // Calls `changed` whenever the screen's size or the primary screen
     // changes (a rotation, a new resolution); replaces any earlier callback.
     // True when the platform reports such changes; false when it does not

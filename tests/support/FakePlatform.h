@@ -78,12 +78,14 @@ public:
     int logicalDpiY() const override { return dpiY; }
     int displayLeft() const override { return left; }
     int displayTop() const override { return top; }
+    double devicePixelRatio() const override { return ratio; }
     bool watchChanges(std::function<void()> changed) override;
     // Changes the size and, when the screen reports changes, tells the
     // watcher, as a rotation would.
     void resize(int w, int h);
 
     int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
+    double ratio = 1.0;
     bool notifies = true;  // false: a screen whose changes must be polled
     std::function<void()> onChange;
 };
