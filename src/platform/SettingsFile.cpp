@@ -8,7 +8,9 @@
 #include "platform/IniStore.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
@@ -77,6 +79,14 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
     return value;
 }
 
+std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
+                                         const std::string& file) {
+    std::vector<std::string> values(keys.size());
+    trapLeave("fGetINISetting", "module module1",
+              [&] { values = ini::lookupAll(ini::readText(file), section, keys); });
+    return values;
+}
+
 void sPutINISetting(const std::string& section, const std::string& key,
                     const std::optional<std::string>& value, const std::string& file) {
     trapLeave("sPutINISetting", "module module1",
@@ -98,18 +108,41 @@ std::string defaultOf(SettingField field) {
     return value ? value : "";
 }
 
-void storeSetting(SettingField field, const std::string& value) {
-    gbl.*field = value;
-    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
-}
+namespace {
 
-void writeSettings(std::initializer_list<SettingField> fields) {
+int openBatches = 0;
+std::vector<SettingField> batchedFields;
+
+void writeFields(const std::vector<SettingField>& fields) {
     trapLeave("writeSettings", "module module1", [&] {
         std::vector<ini::Entry> entries;
         for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
         ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
     });
 }
+
+}  // namespace
+
+void storeSetting(SettingField field, const std::string& value) {
+    gbl.*field = value;
+    if (openBatches > 0) {
+        // A field stored twice is written once, where it was first stored.
+        if (std::find(batchedFields.begin(), batchedFields.end(), field) == batchedFields.end())
+            batchedFields.push_back(field);
+        return;
+    }
+    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
+}
+
+SettingsWriteBatch::SettingsWriteBatch() { ++openBatches; }
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+    if (--openBatches > 0 || batchedFields.empty()) return;
+    const std::vector<SettingField> fields = std::exchange(batchedFields, {});
+    writeFields(fields);
+}
+
+void writeSettings(std::initializer_list<SettingField> fields) { writeFields(fields); }
 
 void savestring(const std::string&, const std::string&, const std::string& valueName,
                 const std::string& data) {

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orrelis {
 
@@ -25,6 +27,10 @@ void validateInputs();
 // One value; "" when absent or empty, at most 499 characters.
 std::string fGetINISetting(const std::string& section, const std::string& key, const std::string& file);
 
+// Several values in one read of the file, in the order of `keys`.
+std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
+                                         const std::string& file);
+
 // Writes key=value at once; std::nullopt deletes the key. A failed write is
 // not reported (the file is left as it was).
 void sPutINISetting(const std::string& section, const std::string& key,
@@ -37,8 +43,21 @@ using SettingField = std::string GlobalState::*;
 // The keys table's default of the field ("" when it has none).
 std::string defaultOf(SettingField field);
 
-// Sets the field and writes its key to the settings file at once.
+// Sets the field and writes its key to the settings file at once (while a
+// SettingsWriteBatch lives, when the batch ends).
 void storeSetting(SettingField field, const std::string& value);
+
+// While one lives, storeSetting only sets fields and notes them; when the
+// outermost batch ends, the noted fields are written in one locked, atomic
+// replace (the file ends as the single writes in their order would leave
+// it, and a file that already holds the values is not touched).
+class SettingsWriteBatch {
+public:
+    SettingsWriteBatch();
+    ~SettingsWriteBatch();
+    SettingsWriteBatch(const SettingsWriteBatch&) = delete;
+    SettingsWriteBatch& operator=(const SettingsWriteBatch&) = delete;
+};
 
 // Writes the fields' current values, in the order given, in one locked,
 // atomic replace of the settings file (created when it is missing).

@@ -69,10 +69,14 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Notifications,
 
 using UnhideWatch = testing::WidgetFixture;
 
-TEST_F(UnhideWatch, RequestWrittenBeforeTheWatchIsNotLost) {
+TEST_F(UnhideWatch, RequestWrittenBeforeTheWatchIsTakenOnceThePlanetIsOnTheScreen) {
     // Written while the program started: no change event will come for it.
     writeSettings("firstTimeRun=false\r\nunhide=true\r\n");
     start();
+    EXPECT_EQ(setting("unhide"), "true") << "the file was touched before the planet's first frame";
+    toolkit::Form& form = *fMain().planetForm;
+    for (int i = 0; i < 100 && !form.frameShown(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(setting("unhide"), "");
     EXPECT_TRUE(fake.messageBox.calls.empty());
 }
