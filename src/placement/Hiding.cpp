@@ -40,25 +40,18 @@ void revealWidgetTimer_Timer() {
     trap.step([] { ++gbl.revealTickCount; });
     trap.step([] {
         if (gbl.revealTickCount < gbl.minutesToHide * 12) return;
-        revealWidget();
+        gbl.revealTickCount = 0;
+        hooks().setPlanetHidden(false);
+        timers().revealWidgetTimer.stop();
+        writeWidgetHidden("0");
     });
 }
 
-void revealWidget() {
-    const bool timedHide = timers().revealWidgetTimer.isActive() || gbl.widgetHidden == "1";
-    gbl.revealTickCount = 0;
-    hooks().setPlanetHidden(false);
-    timers().revealWidgetTimer.stop();
-    if (timedHide) writeWidgetHidden("0");
-}
-
 bool handleUnhideMode(const std::string& commandLine) {
-    ResumeNextTrap trap("handleUnhideMode", kModule);
     if (commandLine != "unhide") return false;
-    // Only the request is written: no window is made and no position saved.
-    trap.step([] { getToolSettingsFile(); });
-    trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
-    trap.step([] { platform().process().exitProcess(0); });
+    // Only the request is written: no window is made, no position saved and
+    // no message box waits for anyone; a failure is told on stderr.
+    platform().process().exitProcess(requestUnhide() ? 0 : 1);
     return true;
 }
 

@@ -10,12 +10,8 @@ namespace orrelis {
 void setHidingTime();
 // Hides the planet and starts the reveal timer.
 void hideWidgetForAWhile();
-// Reveal timer tick: counts to minutesToHide x 12, then reveals the widget.
+// Reveal timer tick: counts to minutesToHide x 12, then shows the planet.
 void revealWidgetTimer_Timer();
-// Shows the planet and ends a timed hide: the count starts again, the
-// reveal timer stops and widgetHidden becomes "0" (written only when a
-// timed hide was running).
-void revealWidget();
 // With the exact argument "unhide": writes the request and ends this copy
 // before any window is made; true then (the process ends).
 bool handleUnhideMode(const std::string& commandLine);

@@ -3,6 +3,7 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "core/Hooks.h"
 #include "core/SettingsKeys.h"
 #include "platform/FileUtils.h"
 #include "platform/IniStore.h"
@@ -10,6 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 #include <string_view>
 #include <vector>
@@ -37,12 +41,16 @@ std::string folderPart(std::string name) {
     return name;
 }
 
+void locateSettingsFile() {
+    gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
+    gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+}
+
 }  // namespace
 
 void getToolSettingsFile() {
     trapLeave("getToolSettingsFile", "Form modMain", [] {
-        gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
-        gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+        locateSettingsFile();
         if (!fDirExists(gbl.settingsDir)) createFolder(gbl.settingsDir);
         if (!fFExists(gbl.settingsFile)) createEmptyFile(gbl.settingsFile);
     });
@@ -87,13 +95,38 @@ std::vector<std::string> fGetINISettings(const std::string& section, const std::
     return values;
 }
 
-void sPutINISetting(const std::string& section, const std::string& key,
-                    const std::optional<std::string>& value, const std::string& file) {
-    trapLeave("sPutINISetting", "module module1",
-              [&] { ini::writeValue(file, section, key, value); });
+namespace {
+
+// A folder deleted while the program runs is made again (with its parents)
+// by the next write. "" when it is there, else why it cannot be made.
+std::string makeSettingsFolder() {
+    if (gbl.settingsDir.empty() || fDirExists(gbl.settingsDir)) return "";
+    std::error_code error;
+    std::filesystem::create_directories(gbl.settingsDir, error);
+    return error ? error.message() : "";
 }
 
-namespace {
+// Background writes stay quiet in the moment; the first one that fails is
+// told once on stderr (and again only after a write has worked since), and
+// the program goes on with the values it holds.
+bool failureReported = false;
+
+void reportInBackground(const std::optional<WriteFailure>& failure) {
+    if (!failure || failureReported) {
+        failureReported = failureReported && failure;
+        return;
+    }
+    failureReported = true;
+    std::fprintf(stderr, "orrelis: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+}
+
+std::optional<WriteFailure> writeEntries(const std::vector<ini::Entry>& entries) {
+    std::string reason = makeSettingsFolder();
+    if (reason.empty()) reason = ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries).reason;
+    if (reason.empty()) return std::nullopt;
+    return WriteFailure{gbl.settingsFile, reason};
+}
 
 const SettingKey& keyOf(SettingField field) {
     for (const SettingKey& key : settingKeys())
@@ -101,7 +134,23 @@ const SettingKey& keyOf(SettingField field) {
     raiseError(kErrInvalidCall);
 }
 
+std::vector<ini::Entry> entriesOf(const std::vector<SettingField>& fields) {
+    std::vector<ini::Entry> entries;
+    for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
+    return entries;
+}
+
 }  // namespace
+
+std::string WriteFailure::text() const { return "The settings file " + file + " cannot be written: " + reason + "."; }
+
+void sPutINISetting(const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value, const std::string& file) {
+    trapLeave("sPutINISetting", "module module1", [&] {
+        const ini::WriteResult written = ini::writeValue(file, section, key, value);
+        reportInBackground(written ? std::nullopt : std::optional(WriteFailure{file, written.reason}));
+    });
+}
 
 std::string defaultOf(SettingField field) {
     const char* value = keyOf(field).defaultValue;
@@ -114,11 +163,8 @@ int openBatches = 0;
 std::vector<SettingField> batchedFields;
 
 void writeFields(const std::vector<SettingField>& fields) {
-    trapLeave("writeSettings", "module module1", [&] {
-        std::vector<ini::Entry> entries;
-        for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
-        ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
-    });
+    trapLeave("writeSettings", "module module1", [&] { reportInBackground(writeEntries(entriesOf(fields))); });
+    hooks().settingsChanged();
 }
 
 }  // namespace
@@ -131,7 +177,7 @@ void storeSetting(SettingField field, const std::string& value) {
             batchedFields.push_back(field);
         return;
     }
-    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
+    writeFields({field});
 }
 
 SettingsWriteBatch::SettingsWriteBatch() { ++openBatches; }
@@ -144,10 +190,30 @@ SettingsWriteBatch::~SettingsWriteBatch() {
 
 void writeSettings(std::initializer_list<SettingField> fields) { writeFields(fields); }
 
-void savestring(const std::string&, const std::string&, const std::string& valueName,
-                const std::string& data) {
-    trapLeave("savestring", "module module1",
-              [&] { platform().autostart().setRunValue(valueName, data); });
+std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fields) {
+    std::optional<WriteFailure> failure;
+    trapLeave("saveSettings", "module module1", [&] { failure = writeEntries(entriesOf(fields)); });
+    hooks().settingsChanged();
+    return failure;
+}
+
+std::string savestring(const std::string&, const std::string&, const std::string& valueName,
+                       const std::string& data) {
+    std::string failure;
+    trapLeave("savestring", "module module1", [&] { failure = platform().autostart().setRunValue(valueName, data); });
+    return failure;
+}
+
+bool requestUnhide() {
+    locateSettingsFile();
+    std::optional<WriteFailure> failure;
+    if (!trapLeave("requestUnhide", "module module1",
+                   [&] { failure = writeEntries({{"unhide", std::string("true")}}); }))
+        failure = WriteFailure{gbl.settingsFile, "unexpected error"};
+    if (!failure) return true;
+    std::fprintf(stderr, "orrelis unhide: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 bool takeUnhideRequest() {

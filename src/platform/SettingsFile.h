@@ -31,8 +31,8 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
 std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
                                          const std::string& file);
 
-// Writes key=value at once; std::nullopt deletes the key. A failed write is
-// not reported (the file is left as it was).
+// Writes key=value at once; std::nullopt deletes the key. A failed write
+// leaves the file as it was and is reported like any background write.
 void sPutINISetting(const std::string& section, const std::string& key,
                     const std::optional<std::string>& value, const std::string& file);
 
@@ -42,6 +42,14 @@ using SettingField = std::string GlobalState::*;
 
 // The keys table's default of the field ("" when it has none).
 std::string defaultOf(SettingField field);
+
+// A write of the settings file that failed: the file and the OS's reason.
+struct WriteFailure {
+    std::string file;
+    std::string reason;
+    // "The settings file F cannot be written: R."
+    std::string text() const;
+};
 
 // Sets the field and writes its key to the settings file at once (while a
 // SettingsWriteBatch lives, when the batch ends).
@@ -60,13 +68,26 @@ public:
 };
 
 // Writes the fields' current values, in the order given, in one locked,
-// atomic replace of the settings file (created when it is missing).
+// atomic replace of the settings file (created, and its folder too, when
+// missing). A write the program makes by itself (a drag, the wheel, the
+// tab) stays quiet when it fails: the first failure is told once on stderr
+// and the program goes on with the values it holds.
 void writeSettings(std::initializer_list<SettingField> fields);
+
+// The same write for an act of the user that must report a failure itself
+// (Save): what went wrong, or nullopt when the file was written.
+std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fields);
+
+// The request of a second copy started with "unhide": finds the settings
+// file and writes unhide=true, never through a message box. False, with
+// the reason on stderr, when it cannot be written.
+bool requestUnhide();
 
 // Writes a value that starts the program at log-in (the root and sub key
 // name the Windows location and are kept for the record only).
-void savestring(const std::string& rootKey, const std::string& subKey, const std::string& valueName,
-                const std::string& data);
+// "" when it was written, else what went wrong.
+std::string savestring(const std::string& rootKey, const std::string& subKey, const std::string& valueName,
+                       const std::string& data);
 
 // Deletes the key "unhide" when it holds exactly "true", under the file's
 // lock; true when this call took the request. A file that does not name the

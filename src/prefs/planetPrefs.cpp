@@ -69,6 +69,7 @@ planetPrefs::planetPrefs()
     buildMenu();
     connectHandlers();
     watchMouse();
+    watchPalette();
     makeAccessible();
     connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
     connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
@@ -211,7 +212,6 @@ int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeome
 
 void planetPrefs::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && themeTimer.isActive()) themeTimer_Timer();
     // Some window managers maximise even a window of fixed size: it goes
     // back to its size (after the change has been handled).
     if (event->type() == QEvent::WindowStateChange && !cornerResizeEnabled && isMaximized())
@@ -245,6 +245,7 @@ void makeProgramPreferencesAvailable() {
         if (prefs.IsVisible()) return;
         if (prefs.isMinimized()) prefs.showNormal();
         if (prefs.isMaximized()) return;
+        prefs.followSettings();
         prefs.readPrefsPosition();
         if (prefs.pos().x() == 0 && fMain().planetForm) {
             const toolkit::Form& widget = *fMain().planetForm;
@@ -274,5 +275,9 @@ void unloadPreferences() {
 }
 
 bool preferencesVisible() { return loaded && loaded->IsVisible(); }
+
+void preferencesFollowSettings() {
+    if (loaded) loaded->followSettings();
+}
 
 }  // namespace orrelis

@@ -76,7 +76,7 @@ TEST_F(Hiding, HidingAgainKeepsTheCount) {
     EXPECT_EQ(ticksUntilRevealed(100), 7);
 }
 
-TEST_F(Hiding, UnhideRequestEndsTheTimedHideAsTheRevealDoes) {
+TEST_F(Hiding, UnhideRequestShowsThePlanetAndTheTimerFinishesLater) {
     startWith("hidingTime=0\r\n");
     mnuHideWidget_Click();
     revealWidgetTimer_Timer();
@@ -84,15 +84,12 @@ TEST_F(Hiding, UnhideRequestEndsTheTimedHideAsTheRevealDoes) {
     settingsTimer_Timer();
     EXPECT_FALSE(gbl.planetWidget->Hidden());
     EXPECT_EQ(setting("unhide"), "");
-    EXPECT_FALSE(timers().revealWidgetTimer.isActive());
-    EXPECT_EQ(gbl.revealTickCount, 0);
+    EXPECT_TRUE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(gbl.widgetHidden, "0") << "the record says what the screen shows";
     EXPECT_EQ(setting("widgetHidden"), "0");
-    // The next hide lasts its full time.
-    mnuHideWidget_Click();
     for (int i = 0; i < 11; ++i) revealWidgetTimer_Timer();
-    EXPECT_TRUE(gbl.planetWidget->Hidden());
-    revealWidgetTimer_Timer();
-    EXPECT_FALSE(gbl.planetWidget->Hidden());
+    EXPECT_FALSE(timers().revealWidgetTimer.isActive());
+    EXPECT_EQ(setting("widgetHidden"), "0");
 }
 
 TEST_F(Hiding, UnhideRequestOfAShownWidgetWritesNothing) {

@@ -12,6 +12,7 @@
 #include "widget/cwPlanet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -27,6 +28,11 @@ struct NotifyCase {
     bool screenNotifies;
     bool fileWatchable;
 };
+
+void PrintTo(const NotifyCase& c, std::ostream* os) {
+    *os << c.name << " (screen " << (c.screenNotifies ? "notifies" : "polled") << ", file "
+        << (c.fileWatchable ? "watched" : "polled") << ")";
+}
 
 class Notifications : public testing::WidgetFixture, public ::testing::WithParamInterface<NotifyCase> {};
 
@@ -140,6 +146,53 @@ TEST_F(LinuxFileWatch, SeesReplacedAndRewrittenFilesUntilStopped) {
     ASSERT_TRUE(ini::writeValue(file, kSection, "unhide", std::nullopt));
     EXPECT_FALSE(changeSeen(before, 500)) << "after stop";
 }
+
+// A watch dies with its folder: when the folder is deleted and made again,
+// or another folder is renamed into its place, the watch follows the name.
+struct ReplacedFolder {
+    const char* name;
+    void (*replace)(const QString& folder);
+};
+
+void PrintTo(const ReplacedFolder& c, std::ostream* os) { *os << c.name; }
+
+class LinuxFileWatchReplaced : public LinuxFileWatch, public ::testing::WithParamInterface<ReplacedFolder> {
+protected:
+    // Lets the events of the change arrive and be handled.
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+TEST_P(LinuxFileWatchReplaced, SeesTheRequestInTheNewFolder) {
+    ASSERT_TRUE(folder.isValid());
+    const QString settings = folder.path() + "/Orrelis";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const std::string file = settings.toStdString() + "/settings.ini";
+    ASSERT_TRUE(ini::writeValue(file, kSection, "gaugeSize", "30"));
+    FileWatch& watch = platform().fileWatch();
+    if (!watch.watch(file, [this] { ++calls; })) GTEST_SKIP() << "no inotify watch can be set here";
+
+    GetParam().replace(settings);
+    settle();
+    ASSERT_TRUE(QDir().mkpath(settings));
+    settle();
+    const int before = calls;
+    ASSERT_TRUE(ini::writeValue(file, kSection, "unhide", "true"));
+    EXPECT_TRUE(changeSeen(before)) << "the request in the new folder went unseen";
+    settle();
+    const int afterRequest = calls;
+    std::ofstream(file, std::ios::app) << "opacity=50\r\n";
+    EXPECT_TRUE(changeSeen(afterRequest)) << "a write in place in the new folder went unseen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LinuxFileWatchReplaced,
+    ::testing::Values(ReplacedFolder{"DeletedAndMadeAgain", [](const QString& f) { QDir(f).removeRecursively(); }},
+                      ReplacedFolder{"RenamedAndReplaced", [](const QString& f) { QDir().rename(f, f + ".old"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orrelis
