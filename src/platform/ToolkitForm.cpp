@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/X11Shape.h"
 
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QMoveEvent>
@@ -65,7 +66,13 @@ void Form::fitToContent() {
     widgets_.forEach([&](WidgetBase& widget) { extent |= widget.paintExtent(); });
     const QSize size(std::max(1, static_cast<int>(std::ceil(extent.right()))),
                      std::max(1, static_cast<int>(std::ceil(extent.bottom()))));
-    if (size != this->size() || minimumSize() != size || maximumSize() != size) setFixedSize(size);
+    // Fixed for window managers, which read it from the size hints (other
+    // platforms have none and only complain about them).
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (size != this->size()) resize(size);
+    } else if (size != this->size() || minimumSize() != size || maximumSize() != size) {
+        setFixedSize(size);
+    }
 }
 
 void Form::contentChanged() {

@@ -249,8 +249,6 @@ TEST(Toolkit, FormSizedToContentFollowsItsWidgetsAndKeepsItsCorner) {
     for (const auto& [zoom, size] : table) {
         picture->setZoom(zoom);
         EXPECT_EQ(form.size(), size) << zoom;  // clipped to the widget's own box at the end
-        EXPECT_EQ(form.minimumSize(), size) << zoom;
-        EXPECT_EQ(form.maximumSize(), size) << zoom;
         EXPECT_EQ(form.pos(), QPoint(300, 200)) << zoom;
     }
 }

@@ -256,8 +256,6 @@ TEST_F(WidgetWindow, WindowIsThePlanetsSizeAndAResizeKeepsItsCorner) {
         SCOPED_TRACE(c.gauge);
         startWith(std::string("maximiseFormX= 1000\r\nmaximiseFormY= 700\r\ngaugeSize=") + c.gauge + "\r\n");
         EXPECT_EQ(form->size(), c.size);
-        EXPECT_EQ(form->minimumSize(), c.size);  // fixed for the window manager
-        EXPECT_EQ(form->maximumSize(), c.size);
         EXPECT_EQ(QPoint(form->Left(), form->Top()), QPoint(1000, 700));
     }
     gbl.planetWidget->setZoom(0.5);
