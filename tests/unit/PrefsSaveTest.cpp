@@ -296,6 +296,7 @@ TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
     writeSettings("");
     fs::remove(settingsPath());
     fs::create_directory(settingsPath());
+    initialiseGlobalVars();  // as the start does before it looks at its argument
     ::testing::internal::CaptureStderr();
     handleUnhideMode("unhide");
     const std::string told = ::testing::internal::GetCapturedStderr();
@@ -305,6 +306,7 @@ TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
 }
 
 TEST_F(PrefsSave, UnhideMakesAMissingFolder) {
+    initialiseGlobalVars();
     handleUnhideMode("unhide");
     EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
     EXPECT_EQ(setting("unhide"), "true");
