@@ -162,6 +162,10 @@ public:
     int logicalDpiY() const override { return screen() ? qRound(screen()->logicalDotsPerInchY()) : 96; }
     int displayLeft() const override { return screen() ? screen()->geometry().left() : 0; }
     int displayTop() const override { return screen() ? screen()->geometry().top() : 0; }
+    QRect workArea(const QWidget* window) const override {
+        const QScreen* on = window && window->screen() ? window->screen() : screen();
+        return on ? on->availableGeometry() : QRect();
+    }
 
     bool watchChanges(std::function<void()> changed) override {
         changed_ = std::move(changed);
@@ -209,6 +213,7 @@ public:
         window->raise();
         raiseX11Window(window);
     }
+    bool obscured(QWidget* window) override { return x11WindowObscured(window); }
 };
 
 // inotify through Qt's file-system watcher, on the file and its folder: the

@@ -11,6 +11,8 @@
 
 #include "platform/X11WindowHints.h"
 
+#include <QRect>
+
 class QWidget;
 
 namespace orrelis {
@@ -62,6 +64,9 @@ public:
     virtual void applyHints(QWidget* window, const X11WindowHints& hints) = 0;
     // Brings the window to the top of the windows of its stacking layer.
     virtual void raise(QWidget* window) = 0;
+    // True when the window is shown but not fully in view: minimised by the
+    // window manager, or partly under another window.
+    virtual bool obscured(QWidget* window) = 0;
 };
 
 // The primary screen.
@@ -75,6 +80,9 @@ public:
     // Top-left corner of the first display.
     virtual int displayLeft() const = 0;
     virtual int displayTop() const = 0;
+    // The part of the window's screen that windows may use (without panels
+    // and docks), in pixels on the desktop.
+    virtual QRect workArea(const QWidget* window) const = 0;
     // Calls `changed` whenever the screen's size or the primary screen
     // changes (a rotation, a new resolution); replaces any earlier callback.
     // True when the platform reports such changes; false when it does not

@@ -221,7 +221,15 @@ planetPrefs& loadedWindow() {
 void makeProgramPreferencesAvailable() {
     trapLeave("makeProgramPreferencesAvailable", "Form menuForm", [] {
         planetPrefs& prefs = loadedWindow();
-        if (prefs.IsVisible()) return;
+        if (prefs.IsVisible()) {
+            // Left where it is; brought forward only when the user cannot
+            // see all of it (covered, or minimised behind Qt's back).
+            if (platform().windowManager().obscured(&prefs)) {
+                platform().windowManager().raise(&prefs);
+                prefs.activateWindow();
+            }
+            return;
+        }
         if (prefs.isMinimized()) prefs.showNormal();
         if (prefs.isMaximized()) return;
         prefs.readPrefsPosition();

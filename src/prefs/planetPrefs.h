@@ -18,6 +18,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -176,7 +177,13 @@ private:
     void connectHandlers();
     void watchMouse();
     bool onMouse(QWidget* widget, QEvent* event);
+    bool showIconTooltip(QWidget* widget, QHelpEvent* event);
     void fitHeight();
+    // Shows the tab as a switch does, without storing it.
+    void showTab(PrefsTab& tab);
+    // Moves a shown window up until its bottom is on the work area, never
+    // above the work area's top.
+    void keepInWorkArea();
     void applySavedFont();
     void sampleLockedPosition();
     void setClientSize(int widthTwips, int heightTwips);

@@ -9,7 +9,9 @@
 #include "placement/frmTimer.h"
 #include "app/modMain.h"
 #include "platform/FileUtils.h"
+#include "prefs/BalloonTip.h"
 #include "prefs/PrefsBinding.h"
+#include "prefs/modTooltips.h"
 #include "prefs/planetPrefs.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
@@ -21,16 +23,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace orrelis {
@@ -109,12 +116,26 @@ TEST_F(PrefsTest, CloseUnloadsAndTheNextOpeningLoadsAfresh) {
     EXPECT_EQ(preferencesWindow()->pos(), placed);
 }
 
-TEST_F(PrefsTest, OpeningAShownWindowNeitherMovesItNorLoadsIt) {
+// Opening a shown window never moves it; it is brought forward and given
+// the focus only when the user cannot see all of it.
+class PrefsReopen : public PrefsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrefsReopen, LeavesAShownWindowInPlaceAndRaisesItOnlyWhenObscured) {
+    const bool obscured = GetParam();
     planetPrefs& prefs = open();
     prefs.move(123, 45);
+    fake.windowManager.events.clear();
+    fake.windowManager.obscuredAnswer = obscured;
     makeProgramPreferencesAvailable();
+    EXPECT_EQ(preferencesWindow(), &prefs) << "opening loads no second window";
     EXPECT_EQ(prefs.pos(), QPoint(123, 45));
+    const bool raised = std::any_of(fake.windowManager.events.begin(), fake.windowManager.events.end(),
+                                    [&](const auto& e) { return e.window == &prefs && e.what == "raise"; });
+    EXPECT_EQ(raised, obscured);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsReopen, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Obscured" : "InFullView"; });
 
 struct PlacementCase {
     const char* name;
@@ -352,29 +373,151 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsTabSwitch,
                       TabCase{"window", "fraWindow", 544}, TabCase{"about", "fraAbout", 696}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrefsTest, TheLastTabComesBackAndAnUnknownOneOpensGeneralKeepingTheValue) {
-    planetPrefs& prefs = open("lastSelectedTab=sounds\r\n");
-    EXPECT_EQ(prefs.currentTab()->name, std::string("sounds"));
-    EXPECT_EQ(prefs.height(), 255);
-    TearDown();
-    planetPrefs& other = open("lastSelectedTab=Sounds\r\n");
-    EXPECT_EQ(other.currentTab()->name, std::string("general"));
-    EXPECT_EQ(setting("lastSelectedTab"), "Sounds");
+struct LastTabCase {
+    const char* name;
+    const char* stored;
+    const char* shown;
+    int clientHeight;
+};
+
+void PrintTo(const LastTabCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsLastTab : public PrefsTest, public ::testing::WithParamInterface<LastTabCase> {};
+
+TEST_P(PrefsLastTab, ComesBackOrGeneralShowsFittedAndTheValueIsKept) {
+    const LastTabCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.stored + "\r\n");
+    EXPECT_EQ(prefs.currentTab()->name, std::string(c.shown));
+    EXPECT_TRUE(prefs.tabNamed(c.shown)->frame->isVisibleTo(&prefs));
+    EXPECT_EQ(prefs.height(), c.clientHeight);
+    const QWidget* help = control<QWidget>(prefs, "btnHelp");
+    EXPECT_GT(help->y(), prefs.tabNamed(c.shown)->frame->geometry().bottom()) << "Help lies over the tab";
+    EXPECT_EQ(setting("lastSelectedTab"), c.stored);
 }
 
-TEST_F(PrefsTest, PressingAnIconShowsItPressedAndReleasingSwitches) {
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsLastTab,
+    ::testing::Values(LastTabCase{"Sounds", "sounds", "sounds", 255},
+                      LastTabCase{"CapitalLetter", "Sounds", "general", 352},
+                      LastTabCase{"CapitalGeneral", "General", "general", 352},
+                      LastTabCase{"NoSuchTab", "abc", "general", 352}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A press anywhere on a tab's button frame shows the pressed picture; the
+// release always brings the normal one back and switches only over the frame.
+struct IconCase {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint (*press)(const PrefsTab&);
+    QPoint (*release)(const PrefsTab&);  // in the button frame's coordinates
+    bool switches;
+};
+
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+QPoint atIcon(const PrefsTab& tab) { return tab.icon->geometry().center(); }
+QPoint atCaption(const PrefsTab& tab) { return tab.label->geometry().center(); }
+QPoint atMargin(const PrefsTab&) { return {2, 2}; }
+QPoint offTheFrame(const PrefsTab& tab) { return {tab.button->width() + 30, 10}; }
+
+class PrefsIconPress : public PrefsTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(PrefsIconPress, ShowsThePressedPictureAndSwitchesOnlyOverTheFrame) {
+    const IconCase& c = GetParam();
     planetPrefs& prefs = open();
     PrefsTab& fonts = *prefs.tabNamed("fonts");
-    const QPoint atIcon = fonts.icon->geometry().center();
-    QTest::mousePress(fonts.button, Qt::RightButton, {}, atIcon);
+    QTest::mousePress(fonts.button, c.button, {}, c.press(fonts));
     EXPECT_TRUE(fonts.pressed->isVisibleTo(&prefs));
     EXPECT_FALSE(fonts.icon->isVisibleTo(&prefs));
-    QTest::mouseRelease(fonts.button, Qt::RightButton, {}, atIcon);
+    QTest::mouseRelease(fonts.button, c.button, {}, c.release(fonts));
     EXPECT_FALSE(fonts.pressed->isVisibleTo(&prefs));
     EXPECT_TRUE(fonts.icon->isVisibleTo(&prefs));
-    EXPECT_EQ(prefs.currentTab(), &fonts);
-    EXPECT_EQ(setting("lastSelectedTab"), "fonts");
+    EXPECT_EQ(prefs.currentTab()->name, std::string(c.switches ? "fonts" : "general"));
+    EXPECT_EQ(setting("lastSelectedTab"), c.switches ? "fonts" : "general");
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    for (const PrefsTab& tab : prefs.tabs()) EXPECT_FALSE(tab.pressed->isVisibleTo(&prefs)) << tab.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsIconPress,
+    ::testing::Values(IconCase{"IconRightButton", Qt::RightButton, atIcon, atIcon, true},
+                      IconCase{"IconLeftButton", Qt::LeftButton, atIcon, atIcon, true},
+                      IconCase{"Caption", Qt::LeftButton, atCaption, atCaption, true},
+                      IconCase{"FrameMargin", Qt::LeftButton, atMargin, atMargin, true},
+                      IconCase{"ReleasedOffTheIconOnTheFrame", Qt::LeftButton, atIcon, atCaption, true},
+                      IconCase{"ReleasedOffTheFrame", Qt::LeftButton, atIcon, offTheFrame, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hovering a tab's icon shows the icon's own tooltip.
+class PrefsIconTooltip : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrefsIconTooltip, HoveringTheIconShowsItsTooltip) {
+    planetPrefs& prefs = open("enableTooltips=1\r\n");
+    const PrefsTab& tab = *prefs.tabNamed(GetParam());
+    const QString expected = tab.icon->toolTip();
+    ASSERT_FALSE(expected.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, atIcon(tab), tab.button->mapToGlobal(atIcon(tab)));
+    QApplication::sendEvent(tab.button, &help);
+    EXPECT_EQ(QToolTip::text(), expected);
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsIconTooltip, ::testing::Values("fonts", "window"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(PrefsTest, ASwitchKeepsTheWindowOnTheWorkArea) {
+    // 696 px of About below a window placed at 300 on a 900-px work area.
+    fake.screen.available = QRect(0, 30, 1920, 900);
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=4500\r\n");
+    ASSERT_EQ(prefs.frameGeometry().top(), 300);
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    EXPECT_EQ(prefs.frameGeometry().bottom(), 929);
+    EXPECT_EQ(prefs.pos().x(), 100);
+    // Too tall for the work area: its top stays on the work area's top.
+    fake.screen.available = QRect(0, 30, 1920, 500);
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("general"));
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    EXPECT_EQ(prefs.frameGeometry().top(), 30);
+}
+
+TEST_F(PrefsTest, TheTabKeyGoesDownThePositionColumns) {
+    planetPrefs& prefs = open();
+    const std::vector<std::string> order = {"cmbWidgetLandscape", "txtLandscapeHoffset", "txtLandscapeVoffset",
+                                            "cmbWidgetPortrait",  "txtPortraitHoffset",  "txtPortraitYoffset"};
+    std::vector<std::string> seen;
+    QWidget* w = control<QWidget>(prefs, order.front().c_str());
+    for (int i = 0; i < 200 && seen.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (std::find(order.begin(), order.end(), w->objectName().toStdString()) != order.end())
+            seen.push_back(w->objectName().toStdString());
+    EXPECT_EQ(seen, order);
+}
+
+// A right click opens the window's menu on the inner frames, never on the
+// Position tab's outer frame.
+struct MenuCase {
+    const char* name;
+    const char* tab;
+    bool inner;
+    bool menu;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsRightClick : public PrefsTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(PrefsRightClick, OpensTheMenuOnlyWhereItBelongs) {
+    const MenuCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.tab + "\r\n");
+    const PrefsTab& tab = *prefs.tabNamed(c.tab);
+    QWidget* target = c.inner ? static_cast<QWidget*>(tab.inner) : tab.frame;
+    QTest::mousePress(target, Qt::RightButton, {}, c.inner ? QPoint(2, 2) : QPoint(2, tab.frame->height() / 2));
+    EXPECT_EQ(prefs.prefsMnuPopmenu->isVisible(), c.menu);
+    prefs.prefsMnuPopmenu->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsRightClick,
+    ::testing::Values(MenuCase{"PositionOuterBorder", "position", false, false},
+                      MenuCase{"PositionInner", "position", true, true},
+                      MenuCase{"GeneralOuterBorder", "general", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
     planetPrefs& prefs = open();
@@ -389,6 +532,63 @@ TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
     prefs.switchTabBy(-2);
     EXPECT_EQ(prefs.currentTab()->name, std::string("about"));
     EXPECT_EQ(setting("lastSelectedTab"), "about");
+}
+
+// One area, one balloon: the innermost frame under the mouse decides, and
+// moves inside it keep the balloon it has.
+struct BalloonAreaCase {
+    const char* name;
+    const char* tab;
+    bool inner;
+    const char* settings;
+    const char* balloonFor;  // the area the balloon serves; "" none
+};
+
+void PrintTo(const BalloonAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsBalloonArea : public PrefsTest, public ::testing::WithParamInterface<BalloonAreaCase> {};
+
+TEST_P(PrefsBalloonArea, TheInnermostFrameHasTheOneBalloon) {
+    const BalloonAreaCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.tab + "\r\n" + c.settings);
+    prefs.move(0, 0);  // on the test screen, where the mouse can reach it
+    const PrefsTab& tab = *prefs.tabNamed(c.tab);
+    QWidget* area = c.inner ? static_cast<QWidget*>(tab.inner) : tab.frame;
+    const QPoint at = c.inner ? QPoint(3, 3) : QPoint(2, tab.frame->height() / 2);
+    QTest::mouseMove(area, at);
+    QPointer<BalloonTip> tip = currentToolTip();
+    EXPECT_EQ(tip ? tip->target()->objectName().toStdString() : "", c.balloonFor);
+    QTest::mouseMove(area, at + QPoint(1, 0));
+    EXPECT_EQ(currentToolTip(), tip.data()) << "a 1-px move replaced the balloon";
+    DestroyToolTip();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBalloonArea,
+    ::testing::Values(
+        BalloonAreaCase{"GeneralInnerOn", "general", true, "enableBalloonTooltips=1\r\n", "fraGeneralInner"},
+        BalloonAreaCase{"GeneralInnerOff", "general", true, "enableBalloonTooltips=0\r\n", ""},
+        BalloonAreaCase{"PositionInnerBalloonsOff", "position", true,
+                        "enableTooltips=1\r\nenableBalloonTooltips=0\r\n", ""},
+        BalloonAreaCase{"PositionInnerBalloonsOn", "position", true,
+                        "enableTooltips=0\r\nenableBalloonTooltips=1\r\n", "fraPositionInner"},
+        BalloonAreaCase{"PositionOuterBorder", "position", false,
+                        "enableTooltips=1\r\nenableBalloonTooltips=0\r\n", "fraPosition"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, TheProjectLinkLightsUpOnlyWhileTheMouseIsOverIt) {
+    planetPrefs& prefs = open("lastSelectedTab=development\r\n");
+    QLabel* link = control<QLabel>(prefs, "lblGitHub");
+    QWidget* frame = control<QWidget>(prefs, "fraDefaultEditor");
+    const auto moveOver = [](QWidget* w, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    };
+    moveOver(link, QPoint(5, 5));
+    EXPECT_EQ(link->foregroundRole(), QPalette::Highlight);
+    moveOver(frame, QPoint(frame->width() - 3, 3));
+    EXPECT_EQ(link->foregroundRole(), QPalette::ButtonText);
+    moveOver(link, QPoint(6, 5));
+    EXPECT_EQ(link->foregroundRole(), QPalette::Highlight);
 }
 
 // --------------------------------------------------------------- handlers
@@ -584,7 +784,7 @@ TEST_F(PrefsTest, ProjectLinkAsksFirstAndOpensOnlyOnYes) {
         fake.messageBox.answers = {answer};
         prefs.lblGitHub_DblClick();
         EXPECT_EQ(fake.messageBox.calls.back().text,
-                  "This option opens a browser window and take you straight to Github. Proceed?");
+                  "This option opens a browser window and take you straight to the project page. Proceed?");
         EXPECT_EQ(fake.messageBox.calls.back().buttons, MsgButtons::YesNo);
     }
     ASSERT_EQ(fake.shell.calls.size(), 1u);
