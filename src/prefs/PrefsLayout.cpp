@@ -261,7 +261,7 @@ void planetPrefs::buildControls() {
     b.parent = fraDefaultEditor;
     b.labelIndex = 7;
     lblDebug7 = b.rowLabel("Default Editor :", 0, b.edit(txtDefaultEditor, "txtDefaultEditor", "Default Editor", kControl, 0, 5050));
-    b.button(btnDefaultEditor, "btnDefaultEditor", "...", kControl + 5150, -15, 450);
+    b.button(btnDefaultEditor, "btnDefaultEditor", "...", kControl + 5150, 0, 450, kRow);
     btnDefaultEditor->setAccessibleName("Choose the widget's source project file");
     b.labelIndex = 9;
     lblDebug9 = b.note("For development only: the path of the widget's source project file goes here. "

@@ -57,14 +57,14 @@ void planetPrefs::setframeHeights() {
             return;
         }
         for (PrefsTab& tab : tabs_)
-            tab.frame->resize(tab.frame->width(), twips::toPixelsY(tab.frameHeight));
+            tab.frame->resize(tab.frame->width(), twips::toPixelsY(tab.frameHeight + tab.extraHeight));
     });
 }
 
 void planetPrefs::positionPrefsFramesButtons() {
     trapLeave("positionPrefsFramesButtons", kForm, [this] {
         const PrefsTab& aboutTab = *tabNamed("about");
-        const int right = aboutTab.buttonLeft + aboutTab.buttonWidth;  // 8670
+        const int right = aboutTab.buttonLeft + aboutTab.buttonWidth + extraWidth_;  // 8670 as designed
         fraScrollbarCover->move(twips::toPixelsX(right - 690), fraScrollbarCover->y());
         for (PrefsTab& tab : tabs_) {
             tab.button->move(tab.button->x(), twips::toPixelsY(-15));
@@ -78,8 +78,9 @@ void planetPrefs::positionPrefsFramesButtons() {
         btnCancel->move(twips::toPixelsX(leftTwips(window) + widthTwips(window) - widthTwips(btnCancel)), btnCancel->y());
         btnSave->move(twips::toPixelsX(leftTwips(btnCancel) - widthTwips(btnSave) - 50), btnSave->y());
         btnHelp->move(twips::toPixelsX(240), btnHelp->y());
-        // The window's width is fixed at 9090 twips while corner resizing is off.
-        setClientSize(9090, twips::fromPixelsY(height()));
+        // The window's width is fixed while corner resizing is off: 9090
+        // twips, and what the texts of the current font need beyond that.
+        setClientSize(fittedWidth(), twips::fromPixelsY(height()));
     });
 }
 
@@ -139,7 +140,7 @@ void planetPrefs::fitHeight() {
     const int inner = topTwips(btnHelp) + heightTwips(btnHelp) + 200;
     const int border = twips::fromPixelsY(frameGeometry().height() - height());
     prefsFittedHeight = inner + border;
-    setClientSize(9090, inner);
+    setClientSize(fittedWidth(), inner);
 }
 
 void planetPrefs::keepInWorkArea() {

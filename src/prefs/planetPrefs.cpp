@@ -64,6 +64,7 @@ planetPrefs::planetPrefs()
     positionTimer.setSingleShot(true);
     themeTimer.setInterval(10000);
     buildControls();
+    recordDesign();
     buildMenu();
     connectHandlers();
     watchMouse();
@@ -91,6 +92,7 @@ void planetPrefs::Form_Load() {
         setPrefsTooltips(*this);                     // 7
         populatePrefsComboBoxes();                   // 8
         adjustPrefsControls();                       // 9
+        fitLayoutToText();
         adjustPrefsTheme();                          // 10
         positionPrefsFramesButtons();                // 11
         showLastTab();                               // 12

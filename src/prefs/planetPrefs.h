@@ -45,6 +45,7 @@ struct PrefsTab {
     QLabel* label = nullptr;
     QGroupBox* frame = nullptr;
     QFrame* inner = nullptr;
+    int extraHeight = 0;  // twips the fitted texts add to the frame
 };
 
 class planetPrefs : public QWidget {
@@ -117,6 +118,13 @@ public:
     void SaveSizes();
     void ResizeControls();
     void btnPrefsFont_Click();
+    // Lays the controls out afresh from the design so that every text fits
+    // the current fonts (nothing changes while corner resizing is on).
+    void fitLayoutToText();
+    // The same, with the window and the current tab laid out again.
+    void refitLayout();
+    // The window's width without corner resizing, twips.
+    int fittedWidth() const;
 
     // ---- Pop-up menu and About tab
     void loadPrefsAboutText();
@@ -194,7 +202,11 @@ private:
     void chooseScheme(bool dark);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 
+    void recordDesign();
+
     std::array<PrefsTab, 8> tabs_;
+    int extraWidth_ = 0;  // twips the fitted texts add to the window's width
+    std::vector<std::pair<QPointer<QWidget>, QRect>> design_;
     PrefsTab* current_ = nullptr;
     bool shownOnce_ = false;
     bool watchPosition_ = false;
@@ -212,6 +224,10 @@ private:
 
 // The size number of the tab icon files for a window this wide.
 int iconSizeForWidth(int widthTwips);
+
+// Makes the control's font smaller until its text fits the control (a
+// scaled layout, where fonts of one size do not scale exactly with it).
+void shrinkTextToFit(QWidget* control);
 
 // The font colour setting as a colour number (red in the low byte).
 std::uint32_t fontColourSetting();

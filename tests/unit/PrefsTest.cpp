@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
 
@@ -851,8 +854,10 @@ TEST_F(PrefsTest, CornerResizingScalesFromTheRecordedLayoutAndUntickingRestoresI
     EXPECT_EQ(control<QCheckBox>(prefs, "chkEnableResizing")->text(), "Disable Corner Resizing");
     prefs.resize(prefs.width() * 2, prefs.height() * 2);
     EXPECT_NEAR(prefs.width(), prefs.height() * 9090.0 / 11055.0, 1);
-    const double y = double(prefs.height()) / 696;
-    EXPECT_NEAR(save->font().pointSizeF(), font * y, 0.01);
+    // Texts grow with the smaller of the two ratios, so that they never
+    // outgrow the widths that hold them.
+    const double ratio = std::min(double(prefs.width()) / 606, double(prefs.height()) / 696);
+    EXPECT_NEAR(save->font().pointSizeF(), font * ratio, 0.01);
     EXPECT_EQ(prefs.tabNamed("general")->icon->width(), prefs.tabNamed("general")->icon->height());
     control<QCheckBox>(prefs, "chkEnableResizing")->click();
     EXPECT_FALSE(prefs.cornerResizeEnabled);
@@ -880,6 +885,92 @@ TEST_F(PrefsTest, IconsAreReChosenOnlyWhileResizing) {
     EXPECT_EQ(prefs.tabNamed("about")->icon->pixmap().toImage().convertToFormat(expected.format()), expected);
     const QImage pressed(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-600-clicked.jpg");
     EXPECT_EQ(prefs.tabNamed("about")->pressed->pixmap().toImage().convertToFormat(pressed.format()), pressed);
+}
+
+// Every caption, label and note of every tab shows whole: its text fits
+// its control by the font's metrics, and the control lies inside its frame.
+std::vector<std::string> clippedTexts(planetPrefs& prefs) {
+    std::vector<std::string> clipped;
+    for (QWidget* w : prefs.findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith("qt_") || !w->isVisibleTo(w->parentWidget())) continue;
+        const QFontMetrics metrics(w->font());
+        bool fits = true;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty()) continue;
+            const QRect room = label->contentsRect();
+            const QRect text = label->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text())
+                : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+            fits = text.width() <= room.width() && text.height() <= room.height();
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(check);
+            const QRect room = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+            fits = metrics.horizontalAdvance(check->text()) <= room.width() && metrics.height() <= check->height();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            fits = metrics.horizontalAdvance(QString(button->text()).remove('&')) + 4 <= button->width();
+        } else {
+            continue;
+        }
+        const QWidget* frame = w->parentWidget();
+        if (frame != &prefs && !frame->objectName().endsWith("Button") && !frame->rect().contains(w->geometry()))
+            fits = false;
+        if (!fits) clipped.push_back(name.toStdString() + " \"" + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString()).left(30).toStdString() + "\"");
+    }
+    return clipped;
+}
+
+class PrefsFontFit : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrefsFontFit, NoTextIsCutOffAtAnySizeOrWithCornerResizing) {
+    QString family;  // as the font database names it: a foundry may follow in brackets
+    for (const QString& installed : QFontDatabase::families())
+        if (installed == GetParam() || installed.startsWith(QString(GetParam()) + " [")) family = installed;
+    if (family.isEmpty()) GTEST_SKIP() << GetParam() << " is not installed";
+    planetPrefs& prefs = open();
+    QCheckBox* resizing = control<QCheckBox>(prefs, "chkEnableResizing");
+    for (int size = 6; size <= 12; ++size) {
+        fake.dialogs.fontAnswer = FontChoice{family.toStdString(), double(size), false, false, 0};
+        prefs.btnPrefsFont_Click();
+        EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{}) << size << " pt";
+        EXPECT_GE(prefs.width(), 606);
+        if (size % 3 != 0) continue;
+        prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+        resizing->click();
+        prefs.resize(prefs.width(), prefs.height() * 3 / 2);
+        EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{}) << size << " pt, corner resizing at 1.5";
+        resizing->click();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsFontFit,
+    ::testing::Values("DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Noto Sans",
+                      "Nimbus Sans", "Nimbus Roman"),
+    [](const auto& info) { return QString(info.param).remove(' ').toStdString(); });
+
+TEST_F(PrefsTest, UntickingCornerResizingShowsTheSavedFontAtItsSavedSize) {
+    planetPrefs& prefs = open("lastSelectedTab=about\r\n");
+    QCheckBox* resizing = control<QCheckBox>(prefs, "chkEnableResizing");
+    resizing->click();
+    prefs.resize(prefs.width(), prefs.height() * 3 / 2);
+    fake.dialogs.fontAnswer = FontChoice{"DejaVu Sans", 11, false, false, 0};
+    prefs.btnPrefsFont_Click();
+    resizing->click();
+    EXPECT_EQ(setting("prefsFontSize"), "11");
+    for (const char* name : {"lblAsterix", "btnSave", "chkGenStartup", "lblDebug9"})
+        EXPECT_DOUBLE_EQ(control<QWidget>(prefs, name)->font().pointSizeF(), 11) << name;
+}
+
+TEST_F(PrefsTest, DisabledControlsLookDisabledWithTheSavedFontColour) {
+    planetPrefs& prefs = open("debug=0\r\nprefsFont=DejaVu Sans\r\nprefsFontSize=9\r\nprefsFontColour=255\r\n");
+    for (const char* name : {"lblDebug7", "txtDefaultEditor"}) {
+        QWidget* w = control<QWidget>(prefs, name);
+        ASSERT_FALSE(w->isEnabled()) << name;
+        const QPalette::ColorRole role = qobject_cast<QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText;
+        EXPECT_NE(w->palette().color(QPalette::Disabled, role), QColor(255, 0, 0)) << name;
+        EXPECT_EQ(w->palette().color(QPalette::Active, role), QColor(255, 0, 0)) << name;
+    }
 }
 
 struct FontCase {
