@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "platform/CommandLine.h"
+#include "platform/FontDialog.h"
 #include "platform/X11Screen.h"
 
 #include <QCoreApplication>
@@ -341,9 +342,10 @@ public:
         if (initial.pointSize > 0) font.setPointSizeF(initial.pointSize);
         font.setItalic(initial.italic);
         font.setBold(initial.bold);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font);
-        if (!ok) return std::nullopt;
+        QFontDialog dialog(font);
+        prepareFontDialog(dialog);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QFont chosen = chosenFont(dialog);
         FontChoice choice = initial;
         choice.name = chosen.family().toStdString();
         choice.pointSize = chosen.pointSizeF();
