@@ -132,6 +132,15 @@ void pullBackStretchable(std::vector<Item>& items) {
     }
 }
 
+// Notes take the width the window has grown by.
+void widenNotes(std::vector<Item>& items, int extraWidth) {
+    for (Item& item : items) {
+        const auto* label = qobject_cast<const QLabel*>(item.widget);
+        if (movable(item) && label && label->wordWrap())
+            item.rect.setRight(std::max(item.rect.right(), item.designed.right() + extraWidth));
+    }
+}
+
 // Rows grow: a control whose text needs more height pushes everything
 // below it down.
 void growRows(std::vector<Item>& items) {
@@ -237,6 +246,7 @@ void planetPrefs::fitLayoutToText() {
         fitted.push_back(std::move(f));
     }
     for (Fitted& f : fitted) {
+        widenNotes(f.items, extra);
         growRows(f.items);
         apply(f.items, extra);
         const int taller = std::max(0, extent(f.items, false, false) - extent(f.items, true, false));

@@ -224,19 +224,19 @@ void planetPrefs::buildControls() {
            "Widget Position Locked option in the Window Tab), this value is set automatically.", 3400, 1550);
     {
         constexpr int top = 5080, right = 4150;
-        b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.combo(cmbWidgetLandscape, "cmbWidgetLandscape", "Widget Locked in Landscape", 2550, top - 5, 1450);
-        b.label("Widget Locked in Portrait:", right, top, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("Widget Locked in Portrait:", right, top, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.combo(cmbWidgetPortrait, "cmbWidgetPortrait", "Widget Locked in Portrait", right + 2350, top - 5, 1450);
-        b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.edit(txtLandscapeHoffset, "txtLandscapeHoffset", "Landscape Left X pos", 2550, top + 520, 900);
-        b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter);
-        b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter)->setWordWrap(false);
+        b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.edit(txtPortraitHoffset, "txtPortraitHoffset", "Portrait Left X pos", right + 2350, top + 520, 900);
-        b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.edit(txtLandscapeVoffset, "txtLandscapeVoffset", "Landscape Top Y pos", 2550, top + 960, 900);
-        b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter);
-        b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter);
+        b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter)->setWordWrap(false);
+        b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
         b.edit(txtPortraitYoffset, "txtPortraitYoffset", "Portrait Top Y pos", right + 2350, top + 960, 900);
         // The Tab key goes down the landscape column, then the portrait one.
         QWidget* const column[] = {cmbWidgetLandscape, txtLandscapeHoffset, txtLandscapeVoffset,
