@@ -1,13 +1,16 @@
 #!/bin/sh
 # Builds the tab icons of the preferences window into resources/images/:
 #
-#   <tab>-icon-<scheme>-<size>.jpg      size 600, 730, 834, 940, 1010
-#   <tab>-icon-<scheme>-600-clicked.jpg the pressed look of the button
+#   <tab>-icon-<scheme>-<size>.jpg          size 600, 730, 834, 940, 1010,
+#                                           1200, 2010
+#   <tab>-icon-<scheme>-<size>-clicked.jpg  the pressed look, size 600, 1200
 #
 # for <tab> in config, general, position, font, development, sounds, windows,
-# about and <scheme> in dark, light: 96 files.  The size number is the side
-# in twips; the picture is round(size / 15) pixels square (40, 49, 56, 63,
-# 67).  The pressed look is always 40 px.
+# about and <scheme> in dark, light: 144 files.  The size number is the side
+# in twips at 15 twips to the pixel; the picture is round(size / 15) pixels
+# square (40, 49, 56, 63, 67, 80, 134).  The window picks the file by the
+# device pixels it draws an icon on: 80 and 134 are the 40 and 67 px icons
+# on a screen scaled to 200 %, and so is the pressed look at 80 px.
 #
 # Each pictogram is drawn once as a 512 px master with a transparent
 # background and scaled down (Lanczos) onto the scheme's face colour, which
@@ -30,7 +33,8 @@ out="$root/resources/images"
 M=512        # master side
 S=36         # stroke weight on the master (about 2.8 px at 40 px)
 TABS="config general position font development sounds windows about"
-SIZES="600 730 834 940 1010"
+SIZES="600 730 834 940 1010 1200 2010"
+PRESSED="600 1200"
 
 # Scheme colours: face (background), ink (outlines), accent, paper (fills),
 # and the pressed pad with its inset shadow and highlight.
@@ -152,6 +156,18 @@ EOF
 
 px() { echo $((($1 + 7) / 15)); }   # twips to pixels, rounded
 
+# scaled K PATH: the path with every number multiplied by K.
+scaled() {
+  echo "$2" | awk -v k="$1" '{
+    for (i = 1; i <= NF; i++) {
+      n = split($i, v, ",")
+      for (j = 1; j <= n; j++) if (v[j] ~ /^[0-9.]+$/) v[j] = v[j] * k
+      w = v[1]; for (j = 2; j <= n; j++) w = w "," v[j]
+      printf "%s%s", w, (i < NF ? " " : "\n")
+    }
+  }'
+}
+
 for s in dark light; do
   scheme $s
   for tab in $TABS; do
@@ -167,18 +183,22 @@ for s in dark light; do
     done
 
     # Pressed: a darker pad with an inset edge (shadow top-left, light
-    # bottom-right), the pictogram 36 px, darker, moved 1 px down-right.
-    $C -size 40x40 xc:"$face" \
-       -fill "$pad" -stroke none -draw "roundrectangle 0,0 39,39 5,5" \
-       -fill none -stroke "$shade" -strokewidth 1 \
-       -draw "path 'M 0.5,34.5 V 5.5 Q 0.5,0.5 5.5,0.5 H 34.5'" \
-       -stroke "$light" \
-       -draw "path 'M 5.5,39.5 H 34.5 Q 39.5,39.5 39.5,34.5 V 5.5'" \
-       \( "$master" -filter Lanczos -resize 36x36 -fill black -colorize 8% \) \
-       -geometry +3+3 -compose Over -composite \
-       -alpha off -sampling-factor 1x1 -quality 92 -strip \
-       "$out/$tab-icon-$s-600-clicked.jpg"
+    # bottom-right), the pictogram 36/40 of the side, darker, moved down and
+    # right by 3/40; at 80 px every measure of the 40 px design is doubled.
+    for size in $PRESSED; do
+      n=$(px $size); k=$((n / 40))
+      $C -size ${n}x${n} xc:"$face" \
+         -fill "$pad" -stroke none -draw "roundrectangle 0,0 $((n - 1)),$((n - 1)) $((5 * k)),$((5 * k))" \
+         -fill none -stroke "$shade" -strokewidth $k \
+         -draw "path '$(scaled $k 'M 0.5,34.5 V 5.5 Q 0.5,0.5 5.5,0.5 H 34.5')'" \
+         -stroke "$light" \
+         -draw "path '$(scaled $k 'M 5.5,39.5 H 34.5 Q 39.5,39.5 39.5,34.5 V 5.5')'" \
+         \( "$master" -filter Lanczos -resize $((36 * k))x$((36 * k)) -fill black -colorize 8% \) \
+         -geometry +$((3 * k))+$((3 * k)) -compose Over -composite \
+         -alpha off -sampling-factor 1x1 -quality 92 -strip \
+         "$out/$tab-icon-$s-$size-clicked.jpg"
+    done
   done
 done
 
-echo "wrote 96 tab icons to $out"
+echo "wrote 144 tab icons to $out"

@@ -19,6 +19,7 @@ void connectHooks() {
     h.setPlanetHidden = setPlanetHidden;
     h.hidePlanetForOrientation = hidePlanetForOrientation;
     h.popUpWidgetMenu = popUpWidgetMenu;
+    h.popUpWidgetMenuAt = popUpWidgetMenuAt;
     h.applySettingsToMenu = applySettingsToMenu;
     h.openPreferences = makeProgramPreferencesAvailable;
     h.preferencesVisible = preferencesVisible;

@@ -117,10 +117,7 @@ void unloadAllForms(bool endProcess) {
 void Form_Unload() {
     ResumeNextTrap trap("Form_Unload", "Class Module cfMain");
     trap.step([] {
-        toolkit::Form* form = fMain().planetForm.get();
-        if (!form) return;
-        gbl.maximiseFormX = str(form->Left());
-        gbl.maximiseFormY = str(form->Top());
+        if (!samplePlanetPosition()) return;
         writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});
     });
     trap.step([] { unloadAllForms(true); });

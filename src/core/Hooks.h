@@ -35,6 +35,8 @@ struct Hooks {
 
     // Widget -> menu.
     std::function<void()> popUpWidgetMenu = [] {};
+    // The same menu opened from the keyboard, at a point of the screen.
+    std::function<void(WindowPosition)> popUpWidgetMenuAt = [](WindowPosition) {};
     // Shows the settings in the menu's items (checks, captions).
     std::function<void()> applySettingsToMenu = [] {};
 

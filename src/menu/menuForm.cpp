@@ -2,6 +2,8 @@
 
 #include "core/GlobalState.h"
 #include "menu/MenuCommands.h"
+#include "platform/Accessibility.h"
+#include "widget/cfMain.h"
 
 #include <QCursor>
 #include <QWidgetAction>
@@ -28,6 +30,7 @@ menuForm::menuForm() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
 
     mnuMainMenu = new QMenu("mainmenu", this);
     mnuMainMenu->setObjectName("mnuMainMenu");
+    mnuMainMenu->setAccessibleName("Orrelis menu");
     QMenu* m = mnuMainMenu;
     mnuAbout = item(m, "mnuAbout", "About Orrelis Cairo widget", mnuAbout_Click);
     mnuBlank5 = separator(m, "mnuBlank5");
@@ -84,12 +87,29 @@ QAction* menuForm::blank(QMenu* menu, const char* name) {
     action->setDefaultWidget(gap);
     action->setObjectName(name);
     action->setEnabled(false);
+    // Its widget draws it; screen readers take it for the separator it is.
+    action->setSeparator(true);
     menu->addAction(action);
     return action;
 }
 
-void popUpWidgetMenu() {
-    menuForm::instance().mnuMainMenu->popup(QCursor::pos());
+namespace {
+
+// The open menu belongs to the planet for assistive technology.
+QMenu& widgetMenu() {
+    QMenu* menu = menuForm::instance().mnuMainMenu;
+    if (QWidget* planet = fMain().planetForm.get()) access::setPopupOwner(planet, menu);
+    return *menu;
+}
+
+}  // namespace
+
+void popUpWidgetMenu() { widgetMenu().popup(QCursor::pos()); }
+
+void popUpWidgetMenuAt(WindowPosition at) {
+    QMenu& menu = widgetMenu();
+    menu.popup(QPoint(at.left, at.top));
+    menu.setActiveAction(menuForm::instance().mnuAbout);
 }
 
 void applySettingsToMenu() {

@@ -2,6 +2,8 @@
 // The hidden window that owns the widget menu and serves as the owner of
 // shell calls.
 
+#include "core/Hooks.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
@@ -34,6 +36,9 @@ void releaseMenuForm();
 
 // Opens the widget menu at the mouse pointer.
 void popUpWidgetMenu();
+// Opens it at a point of the screen with its first item active, as the
+// keyboard does.
+void popUpWidgetMenuAt(WindowPosition at);
 
 // Shows the settings in the menu (part of adjustMainControls): the functions
 // switch, the editor item, the lock, the hiding time.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace orrelis {
 
@@ -56,6 +57,11 @@ void keepRawArguments(int argc, const char* const* argv) {
 }
 
 const std::vector<std::string>& rawArguments() { return keptArguments(); }
+
+int printToStandardOutput(const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+}
 
 std::string desktopExecQuote(const std::string& word) {
     // Inside double quotes the Exec key needs ", `, $ and \ escaped with a

@@ -19,6 +19,10 @@ void keepRawArguments(int argc, const char* const* argv);
 // The kept arguments; empty when none were kept.
 const std::vector<std::string>& rawArguments();
 
+// Writes `text` to standard output and gives the exit code for it: 0, or
+// 1 when it could not be written (a full disk, a closed output).
+int printToStandardOutput(const std::string& text);
+
 // One word quoted so that a desktop entry's Exec key passes it unchanged.
 std::string desktopExecQuote(const std::string& word);
 

@@ -163,6 +163,7 @@ public:
     int logicalDpiY() const override { return screen() ? qRound(screen()->logicalDotsPerInchY()) : 96; }
     int displayLeft() const override { return screen() ? screen()->geometry().left() : 0; }
     int displayTop() const override { return screen() ? screen()->geometry().top() : 0; }
+    double devicePixelRatio() const override { return screen() ? screen()->devicePixelRatio() : 1.0; }
     QRect workArea(const QWidget* window) const override {
         const QScreen* on = window && window->screen() ? window->screen() : screen();
         return on ? on->availableGeometry() : QRect();

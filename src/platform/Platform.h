@@ -80,6 +80,8 @@ public:
     // Top-left corner of the first display.
     virtual int displayLeft() const = 0;
     virtual int displayTop() const = 0;
+    // Device pixels per logical pixel (2 on a desktop scaled to 200 %).
+    virtual double devicePixelRatio() const = 0;
     // The part of the window's screen that windows may use (without panels
     // and docks), in pixels on the desktop.
     virtual QRect workArea(const QWidget* window) const = 0;

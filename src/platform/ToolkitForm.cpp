@@ -197,6 +197,7 @@ int windowsKeyCode(int qtKey) {
     case Qt::Key_Up: return 38;
     case Qt::Key_Right: return 39;
     case Qt::Key_Down: return 40;
+    case Qt::Key_Menu: return 93;
     default: return 0;
     }
 }

@@ -182,10 +182,7 @@ void planetPrefs::btnSave_Click() {
             if (row.control) gbl.*row.field = controlValue(*findChild<QWidget*>(row.control), row);
         writeAutostartEntry();                                                   // 2
         // Where the widget really is now, not where a drag since left the record.
-        if (fMain().planetForm) {
-            gbl.maximiseFormX = str(fMain().planetForm->Left());
-            gbl.maximiseFormY = str(fMain().planetForm->Top());
-        }
+        samplePlanetPosition();
         writeSettings({&G::enableTooltips, &G::enableBalloonTooltips, &G::showTaskbar, &G::gaugeSize,  // 3
                        &G::scrollWheelDirection, &G::gaugeFunctions, &G::planetSelection, &G::aspectHidden,
                        &G::widgetPosition, &G::widgetLandscape, &G::widgetPortrait, &G::prefsFont,

@@ -5,6 +5,7 @@
 #include "prefs/planetPrefs.h"
 
 #include "BuildConfig.h"
+#include "platform/Accessibility.h"
 #include "prefs/Twips.h"
 
 #include <QCheckBox>
@@ -29,6 +30,12 @@ constexpr int kRow = 330;
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(twips::toPixels(left, top, width, height));
+}
+
+// A label that keeps its text on one line: its column widens for it.
+QLabel* oneLine(QLabel* label) {
+    label->setWordWrap(false);
+    return label;
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ struct PrefsBuilder {
     }
     QComboBox* combo(QComboBox*& out, const char* name, const QString& accessible, int left, int top,
                      int width) {
-        out = named(new QComboBox(parent), name, accessible);
+        out = named(new access::NamedList(parent), name, accessible);
         place(out, left, top, width, 345);
         return out;
     }
@@ -125,8 +132,8 @@ void planetPrefs::buildControls() {
     // The tab buttons across the top: icon above, caption below.
     for (PrefsTab& tab : tabs_) {
         const QString title = tab.title;
-        tab.button = b.named(new QFrame(this), "fra" + title + "Button", QString(tab.caption) + " tab");
-        place(tab.button, tab.buttonLeft, -15, tab.buttonWidth, 1140);
+        tab.button = b.named(new access::PageTab(this), "fra" + title + "Button", tab.caption);
+        place(tab.button, tab.buttonLeft, 0, tab.buttonWidth, 1140);
         const int iconLeft = (twips::toPixelsX(tab.buttonWidth) - 40) / 2;
         tab.icon = b.named(new QLabel(tab.button), "img" + title, QString(tab.caption) + " tab");
         tab.icon->setGeometry(iconLeft, 6, 40, 40);
@@ -224,20 +231,21 @@ void planetPrefs::buildControls() {
            "Widget Position Locked option in the Window Tab), this value is set automatically.", 3400, 1550);
     {
         constexpr int top = 5080, right = 4150;
-        b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.combo(cmbWidgetLandscape, "cmbWidgetLandscape", "Widget Locked in Landscape", 2550, top - 5, 1450);
-        b.label("Widget Locked in Portrait:", right, top, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.combo(cmbWidgetPortrait, "cmbWidgetPortrait", "Widget Locked in Portrait", right + 2350, top - 5, 1450);
-        b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.edit(txtLandscapeHoffset, "txtLandscapeHoffset", "Landscape Left X pos", 2550, top + 520, 900);
-        b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter)->setWordWrap(false);
-        b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.edit(txtPortraitHoffset, "txtPortraitHoffset", "Portrait Left X pos", right + 2350, top + 520, 900);
-        b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.edit(txtLandscapeVoffset, "txtLandscapeVoffset", "Landscape Top Y pos", 2550, top + 960, 900);
-        b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter)->setWordWrap(false);
-        b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, Qt::AlignRight | Qt::AlignVCenter)->setWordWrap(false);
-        b.edit(txtPortraitYoffset, "txtPortraitYoffset", "Portrait Top Y pos", right + 2350, top + 960, 900);
+        constexpr Qt::Alignment row = Qt::AlignRight | Qt::AlignVCenter;
+        oneLine(b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, row))
+            ->setBuddy(b.combo(cmbWidgetLandscape, "cmbWidgetLandscape", "Widget Locked in Landscape", 2550, top - 5, 1450));
+        oneLine(b.label("Widget Locked in Portrait:", right, top, 2250, kRow, row))
+            ->setBuddy(b.combo(cmbWidgetPortrait, "cmbWidgetPortrait", "Widget Locked in Portrait", right + 2350, top - 5, 1450));
+        oneLine(b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, row))
+            ->setBuddy(b.edit(txtLandscapeHoffset, "txtLandscapeHoffset", "Landscape Left X pos", 2550, top + 520, 900));
+        oneLine(b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter));
+        oneLine(b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, row))
+            ->setBuddy(b.edit(txtPortraitHoffset, "txtPortraitHoffset", "Portrait Left X pos", right + 2350, top + 520, 900));
+        oneLine(b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, row))
+            ->setBuddy(b.edit(txtLandscapeVoffset, "txtLandscapeVoffset", "Landscape Top Y pos", 2550, top + 960, 900));
+        oneLine(b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter));
+        oneLine(b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, row))
+            ->setBuddy(b.edit(txtPortraitYoffset, "txtPortraitYoffset", "Portrait Top Y pos", right + 2350, top + 960, 900));
         // The Tab key goes down the landscape column, then the portrait one.
         QWidget* const column[] = {cmbWidgetLandscape, txtLandscapeHoffset, txtLandscapeVoffset,
                                    cmbWidgetPortrait,  txtPortraitHoffset,  txtPortraitYoffset};

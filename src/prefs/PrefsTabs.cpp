@@ -67,13 +67,16 @@ void planetPrefs::positionPrefsFramesButtons() {
         const int right = aboutTab.buttonLeft + aboutTab.buttonWidth + extraWidth_;  // 8670 as designed
         fraScrollbarCover->move(twips::toPixelsX(right - 690), fraScrollbarCover->y());
         for (PrefsTab& tab : tabs_) {
-            tab.button->move(tab.button->x(), twips::toPixelsY(-15));
+            // At the top of the client area, so that the open tab's border
+            // shows whole below the title bar.
+            tab.button->move(tab.button->x(), 0);
             tab.frame->setGeometry(twips::toPixelsX(240), twips::toPixelsY(1150), twips::toPixelsX(right - 240),
                                    tab.frame->height());
             tab.frame->setVisible(&tab == &tabs_[0]);
             setBorder(tab.button, &tab == &tabs_[0]);
         }
         current_ = &tabs_[0];
+        markOpenTab();
         const QGroupBox* window = tabNamed("window")->frame;
         btnCancel->move(twips::toPixelsX(leftTwips(window) + widthTwips(window) - widthTwips(btnCancel)), btnCancel->y());
         btnSave->move(twips::toPixelsX(leftTwips(btnCancel) - widthTwips(btnSave) - 50), btnSave->y());
@@ -107,9 +110,12 @@ void planetPrefs::clearBorderStyle() {
 
 void planetPrefs::picButtonMouseUpEvent(PrefsTab& tab) {
     trapLeave("picButtonMouseUpEvent", kForm, [&] {
+        // A focus on the page that goes out of view follows to the new one.
+        const bool focusFollows = focusInPages();
         storeSetting(&GlobalState::lastSelectedTab, tab.name);
         showTab(tab);
         keepInWorkArea();
+        if (focusFollows) focusFirstControl(tab);
     });
 }
 
@@ -132,6 +138,7 @@ void planetPrefs::showTab(PrefsTab& tab) {
     const bool about = std::string(tab.name) == "about";                   // 10
     lblAsterix->setVisible(!about);
     chkEnableResizing->setVisible(about);
+    markOpenTab();
 }
 
 void planetPrefs::fitHeight() {
@@ -157,7 +164,9 @@ void planetPrefs::keepInWorkArea() {
 void planetPrefs::switchTabBy(int step) {
     const auto at = static_cast<int>(current_ ? current_ - tabs_.data() : 0);
     const int next = ((at + step) % 8 + 8) % 8;
-    picButtonMouseUpEvent(tabs_[static_cast<std::size_t>(next)]);
+    PrefsTab& tab = tabs_[static_cast<std::size_t>(next)];
+    picButtonMouseUpEvent(tab);
+    focusFirstControl(tab);
 }
 
 // ------------------------------------------------------------------ mouse

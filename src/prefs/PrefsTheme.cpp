@@ -17,6 +17,9 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 
+#include <cmath>
+#include <iterator>
+
 namespace orrelis {
 
 namespace {
@@ -157,6 +160,16 @@ int iconSizeForWidth(int widthTwips) {
     return 1010;
 }
 
+int iconFileSize(int sizeNumber, double devicePixelRatio) {
+    // The files' size numbers, smallest first; the side in pixels is the
+    // size number over 15.
+    constexpr int kFiles[] = {600, 730, 834, 940, 1010, 1200, 2010};
+    const double wanted = sizeNumber * devicePixelRatio;
+    for (const int file : kFiles)
+        if ((file + 7) / 15 >= std::lround(wanted / 15)) return file;
+    return kFiles[std::size(kFiles) - 1];
+}
+
 void planetPrefs::setIconImagesDark() {
     trapLeave("setIconImagesDark", kForm, [this] { setIconImages("dark"); });
 }
@@ -174,16 +187,20 @@ void planetPrefs::reloadIconImages() {
 void planetPrefs::setIconImages(const char* scheme) {
     const std::string folder = platform().process().programFolder() + "/resources/images/";
     const std::string prefix = std::string("-icon-") + scheme + "-";
+    // Files as large as the device pixels the icons are drawn on.
+    const double ratio = devicePixelRatioF();
+    const std::string icon = std::to_string(iconFileSize(prefsIconSize, ratio));
+    const std::string pressed = ratio > 1 ? "1200" : "600";
     const char* order[] = {"config", "general", "position", "fonts", "development", "sounds", "window", "about"};
     // A missing file leaves the picture the control has.
     for (const char* name : order) {
         const PrefsTab& tab = *tabNamed(name);
-        const std::string file = folder + tab.base + prefix + std::to_string(prefsIconSize) + ".jpg";
+        const std::string file = folder + tab.base + prefix + icon + ".jpg";
         if (fFExists(file)) tab.icon->setPixmap(QPixmap(QString::fromStdString(file)));
     }
     for (const char* name : order) {
         const PrefsTab& tab = *tabNamed(name);
-        const std::string file = folder + tab.base + prefix + "600-clicked.jpg";
+        const std::string file = folder + tab.base + prefix + pressed + "-clicked.jpg";
         if (fFExists(file)) tab.pressed->setPixmap(QPixmap(QString::fromStdString(file)));
     }
 }

@@ -6,6 +6,7 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "platform/DevicePixels.h"
 #include "platform/SettingsFile.h"
 #include "menu/MenuCommands.h"
 #include "platform/Platform.h"
@@ -68,6 +69,7 @@ planetPrefs::planetPrefs()
     buildMenu();
     connectHandlers();
     watchMouse();
+    makeAccessible();
     connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
     connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
@@ -113,19 +115,20 @@ void planetPrefs::readPrefsPosition() {
         gbl.formYPos = fGetINISetting(gbl.settingsSection, "formYPos", gbl.settingsFile);
         writtenX_ = gbl.formXPos;
         writtenY_ = gbl.formYPos;
-        const int left = !gbl.formXPos.empty() ? twipsSetting(gbl.formXPos)
-                                               : gbl.screenWidthTwips / 2 - outerWidthTwips() / 2;
-        const int top = !gbl.formYPos.empty() ? twipsSetting(gbl.formYPos)
-                                              : gbl.screenHeightTwips / 2 - outerHeightTwips() / 2;
-        move(twips::toPixelsX(left), twips::toPixelsY(top));
+        // A stored place is in twips of device pixels.
+        const int left = !gbl.formXPos.empty() ? fromDevicePixels(twips::toPixelsX(twipsSetting(gbl.formXPos)))
+                                               : twips::toPixelsX(gbl.screenWidthTwips / 2 - outerWidthTwips() / 2);
+        const int top = !gbl.formYPos.empty() ? fromDevicePixels(twips::toPixelsY(twipsSetting(gbl.formYPos)))
+                                              : twips::toPixelsY(gbl.screenHeightTwips / 2 - outerHeightTwips() / 2);
+        move(left, top);
     });
 }
 
 void planetPrefs::writePrefsPosition() {
     trapLeave("writePrefsPosition", kForm, [this] {
         if (isMinimized() || isMaximized()) return;
-        gbl.formXPos = cstr(twips::fromPixelsX(pos().x()));
-        gbl.formYPos = cstr(twips::fromPixelsY(pos().y()));
+        gbl.formXPos = cstr(twips::fromPixelsX(toDevicePixels(pos().x())));
+        gbl.formYPos = cstr(twips::fromPixelsY(toDevicePixels(pos().y())));
         // Only a window the user has seen has a place worth keeping, and
         // the file is touched only when that place changed.
         if (!shownOnce_ || (gbl.formXPos == writtenX_ && gbl.formYPos == writtenY_)) return;

@@ -5,6 +5,8 @@
 //
 // The rest of the program sees it through the free functions at the end.
 
+#include "platform/Accessibility.h"
+
 #include <QGroupBox>
 #include <QPointer>
 #include <QTimer>
@@ -39,7 +41,7 @@ struct PrefsTab {
     const char* frameCaption;
     int buttonLeft, buttonWidth;  // twips
     int frameHeight;              // twips
-    QFrame* button = nullptr;
+    access::PageTab* button = nullptr;
     QLabel* icon = nullptr;
     QLabel* pressed = nullptr;
     QLabel* label = nullptr;
@@ -85,6 +87,16 @@ public:
     PrefsTab* tabNamed(const std::string& name);
     PrefsTab* currentTab() const { return current_; }
     std::array<PrefsTab, 8>& tabs() { return tabs_; }
+
+    // ---- Keyboard and assistive technology
+    void makeAccessible();
+    // Marks the current tab as the selected page tab.
+    void markOpenTab();
+    // The focus to the first control of the tab that takes it, else to the
+    // tab's button.
+    void focusFirstControl(PrefsTab& tab);
+    // The focus is on a control of a tab's page.
+    bool focusInPages() const;
 
     // ---- Option handlers
     void chkPreventDragging_Click();
@@ -181,6 +193,7 @@ protected:
 private:
     friend struct PrefsBuilder;
     void buildControls();
+    void nameControls();
     void buildMenu();
     void connectHandlers();
     void watchMouse();
@@ -224,6 +237,10 @@ private:
 
 // The size number of the tab icon files for a window this wide.
 int iconSizeForWidth(int widthTwips);
+// The size number of the icon file to draw an icon of `sizeNumber` on a
+// screen with this device pixel ratio: the smallest file at least as large
+// in device pixels, else the largest.
+int iconFileSize(int sizeNumber, double devicePixelRatio);
 
 // Makes the control's font smaller until its text fits the control (a
 // scaled layout, where fonts of one size do not scale exactly with it).

@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/Hooks.h"
 #include "placement/Hiding.h"
+#include "platform/DevicePixels.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "platform/Toolkit.h"
@@ -28,8 +29,9 @@ void makeVisibleFormElements() {
     if (!form) return;
     // The stored position as readSettingsFile has just read it from the file
     // (reading the file again would cost a second pass over a large file).
-    trap.step([&] { form->setLeft(pixelValue(gbl.maximiseFormX)); });
-    trap.step([&] { form->setTop(pixelValue(gbl.maximiseFormY)); });
+    // Kept in device pixels.
+    trap.step([&] { form->setLeft(fromDevicePixels(pixelValue(gbl.maximiseFormX))); });
+    trap.step([&] { form->setTop(fromDevicePixels(pixelValue(gbl.maximiseFormY))); });
     trap.step([&] { form->Show(); });
 }
 
@@ -91,6 +93,8 @@ void getkeypress(int keyCode, int shift) {
         // Later, from the event loop: the reload deletes the form whose key
         // handler is running.
         if (keyCode == 116) hooks().reload();
+        // The Menu key, or Shift+F10: the widget menu at the planet's centre.
+        if (keyCode == 93 || (keyCode == 121 && shift == 1)) hooks().popUpWidgetMenuAt(planetCentre());
     });
 }
 

@@ -5,7 +5,9 @@
 #include "core/GlobalState.h"
 #include "core/Hooks.h"
 #include "placement/ScreenGeometry.h"
+#include "platform/Accessibility.h"
 #include "platform/CommandLine.h"
+#include "platform/DevicePixels.h"
 #include "platform/SettingsFile.h"
 #include "platform/Platform.h"
 #include "platform/SettingsFile.h"
@@ -36,6 +38,21 @@ std::optional<WindowPosition> planetPosition() {
     return WindowPosition{form->Left(), form->Top()};
 }
 
+bool samplePlanetPosition() {
+    const toolkit::Form* form = fMain().planetForm.get();
+    if (!form) return false;
+    gbl.maximiseFormX = str(toDevicePixels(form->Left()));
+    gbl.maximiseFormY = str(toDevicePixels(form->Top()));
+    return true;
+}
+
+WindowPosition planetCentre() {
+    const toolkit::Form* form = fMain().planetForm.get();
+    if (!form || !gbl.planetWidget) return {};
+    const QPoint centre = form->mapToGlobal(gbl.planetWidget->pictureRect().center().toPoint());
+    return {centre.x(), centre.y()};
+}
+
 void movePlanet(WindowPosition position) {
     if (toolkit::Form* form = fMain().planetForm.get()) form->Move(position.left, position.top);
 }
@@ -57,6 +74,9 @@ void hidePlanetForOrientation(bool hide) {
 void cfMain::InitAndShowAsFreeForm(int x, int y, int, int, const QString& caption) {
     trapLeave("InitAndShowAsFreeForm", kModule, [&] {
         planetForm = std::make_unique<toolkit::Form>(caption, 1200, 1200);
+        access::setRole(planetForm.get(), access::Role::Graphic);
+        planetForm->setAccessibleName("Orrelis planet");
+        planetForm->setAccessibleDescription("Orrelis planet; right-click or Menu key for options");
         connect(planetForm.get(), &toolkit::Form::DblClick, this, &cfMain::planetForm_DblClick);
         connect(planetForm.get(), &toolkit::Form::MouseMove, this, &cfMain::planetForm_MouseMove);
         connect(planetForm.get(), &toolkit::Form::MouseUp, this, &cfMain::planetForm_MouseUp);
@@ -98,8 +118,7 @@ void cfMain::planetForm_MouseUp(int, int, double, double) {
         if (!gbl.planetWidget || gbl.planetWidget->Locked()) return;
         storeProportionalPosition();
         if (hooks().preferencesVisible()) return;
-        gbl.maximiseFormX = str(planetForm->Left());
-        gbl.maximiseFormY = str(planetForm->Top());
+        samplePlanetPosition();
         writeSettings({&GlobalState::maximiseFormX, &GlobalState::maximiseFormY});
     });
 }

@@ -44,6 +44,11 @@ void createFormOnCurrentDisplay();
 // the start-up wiring connects).
 std::optional<WindowPosition> planetPosition();
 void movePlanet(WindowPosition position);
+// Puts the planet's place into maximiseFormX and maximiseFormY, in device
+// pixels; false while there is no planet.
+bool samplePlanetPosition();
+// The centre of the planet picture on the screen.
+WindowPosition planetCentre();
 void setPlanetHidden(bool hidden);
 // Orientation hiding makes the planet fully transparent; the redraw shows it.
 void hidePlanetForOrientation(bool hide);

@@ -540,6 +540,25 @@ def menu_close_stores_position(ctx):
 
 
 @case
+def shift_f10_opens_the_menu_at_the_planets_centre(ctx):
+    w, wid = ctx.started(BASE)
+    settle_paint()
+    centre = planet_centre(300, 200, 25)
+    focus(wid, ON_PLANET)
+    park_mouse()
+    xdotool("key", "shift+F10")
+    popups = wait_until(lambda: visible_popups(family_of(wid)), 5, 0.1)
+    check(popups, "Shift+F10 on the focused planet opened no menu")
+    info = window_info(popups[0])
+    check(abs(info["x"] - centre[0]) <= 1 and abs(info["y"] - centre[1]) <= 1,
+          "the menu opened at %d,%d, not at the planet's centre %d,%d"
+          % (info["x"], info["y"], centre[0], centre[1]))
+    time.sleep(0.3)  # the menu takes keys once it has grabbed the keyboard
+    xdotool("key", "Escape")
+    check(wait_until(lambda: not visible_popups(family_of(wid)), 5, 0.1), "Escape left the menu open")
+
+
+@case
 def sigterm_stores_position(ctx):
     w, _ = ctx.started(BASE)
     forget_position(w)

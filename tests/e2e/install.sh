@@ -15,6 +15,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd -P)
 # shellcheck source=common.sh
 . "$here/common.sh"
+# shellcheck source=first_start.sh
+. "$here/first_start.sh"
 
 if [ $# -ne 2 ]; then
     echo "usage: $0 path/to/build-folder project-version" >&2
@@ -28,16 +30,6 @@ need_tools "cmake xvfb x11-utils xdotool" cmake Xvfb xdpyinfo xdotool
 make_work install
 keep_work=${INSTALL_KEEP:-0}
 prefix="$work/prefix"
-passed=0
-failed=0
-pass() { echo "PASS $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); keep_work=1; }
-# check NAME WHY COMMAND...: PASS when the command succeeds, else FAIL WHY.
-check() {
-    local name=$1 why=$2
-    shift 2
-    if "$@"; then pass "$name"; else fail "$name" "$why"; fi
-}
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail_setup "cmake --install failed: $(tail -n 3 "$work/install.log" | tr '\n' ' ')"
@@ -48,7 +40,7 @@ metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 # The files a desktop looks for, each where the freedesktop layout puts it.
 missing=""
 for f in bin/orrelis share/orrelis/resources/images/Orrelis.png share/orrelis/resources/images/about.png \
-    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"; do
+    "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" share/man/man1/orrelis.1.gz; do
     [ -e "$prefix/$f" ] || missing="$missing $f"
 done
 for n in 16 22 24 32 48 64 128 256 512; do
@@ -86,41 +78,7 @@ else
     echo "note: appstreamcli not installed (apt-get install appstream); metainfo not validated"
 fi
 
-# The installed program on a private X server: it must come up with its
-# planet window, show no message box (they are captioned "Orrelis") and
-# finish its first start by writing firstTimeRun=false.
-# shellcheck disable=SC2317  # called by claim_display
-start_xvfb() {
-    Xvfb ":$1" -screen 0 1280x800x24 -nolisten tcp -noreset >>"$work/xvfb.log" 2>&1 &
-}
-claim_display 90 160 Xvfb start_xvfb ||
-    fail_setup "could not start Xvfb on a free display from :90: $(tail -n 2 "$work/xvfb.log" | tr '\n' ' ')"
-
-home="$work/home"
-mkdir -p "$home/.config"
-settings="$home/.config/Orrelis/settings.ini"
-(cd / && exec env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_QPA_PLATFORM=xcb \
-    "$prefix/bin/orrelis" </dev/null >"$work/orrelis.log" 2>&1) &
-program=$!
-record_pid "$program" orrelis
-
-first_run_done() { grep -q '^firstTimeRun=false' "$settings" 2>/dev/null; }
-# A mapped window with exactly this title.
-window_named() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
-for _ in $(seq 1 200); do
-    first_run_done && window_named "planet Widget" && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.05
-done
-sleep 0.5  # a message box raised at the end of the start-up has time to map
-
-check installed_program_runs "the program ended: $(tail -n 3 "$work/orrelis.log" | tr '\n' ' ')" \
-    kill -0 "$program"
-check installed_program_shows_planet "no \"planet Widget\" window" window_named "planet Widget"
-check installed_program_shows_no_message "a window \"Orrelis\" (message box) is open" \
-    eval '! window_named Orrelis'
-check installed_program_finished_first_start "settings.ini: $(tr '\r\n' '  ' <"$settings" 2>/dev/null)" \
-    first_run_done
-
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+# The installed program on a private X server, as a user starts it.
+start_private_xvfb
+check_first_start "$prefix/bin/orrelis" "$work/home"
+finish

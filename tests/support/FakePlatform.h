@@ -80,6 +80,7 @@ public:
     int logicalDpiY() const override { return dpiY; }
     int displayLeft() const override { return left; }
     int displayTop() const override { return top; }
+    double devicePixelRatio() const override { return ratio; }
     QRect workArea(const QWidget*) const override {
         return available.isNull() ? QRect(left, top, width, height) : available;
     }
@@ -89,6 +90,7 @@ public:
     void resize(int w, int h);
 
     int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
+    double ratio = 1.0;
     bool notifies = true;  // false: a screen whose changes must be polled
     QRect available;       // the work area; null: the whole screen
     std::function<void()> onChange;

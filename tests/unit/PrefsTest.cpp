@@ -525,10 +525,10 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsRightClick,
 TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
     planetPrefs& prefs = open();
     const std::vector<std::pair<const char*, QRect>> buttons = {
-        {"fraGeneralButton", {16, -1, 62, 76}},  {"fraConfigButton", {81, -1, 62, 76}},
-        {"fraFontsButton", {152, -1, 62, 76}},   {"fraSoundsButton", {221, -1, 62, 76}},
-        {"fraPositionButton", {294, -1, 62, 76}}, {"fraDevelopmentButton", {366, -1, 71, 76}},
-        {"fraWindowButton", {441, -1, 65, 76}},  {"fraAboutButton", {513, -1, 65, 76}}};
+        {"fraGeneralButton", {16, 0, 62, 76}},  {"fraConfigButton", {81, 0, 62, 76}},
+        {"fraFontsButton", {152, 0, 62, 76}},   {"fraSoundsButton", {221, 0, 62, 76}},
+        {"fraPositionButton", {294, 0, 62, 76}}, {"fraDevelopmentButton", {366, 0, 71, 76}},
+        {"fraWindowButton", {441, 0, 65, 76}},  {"fraAboutButton", {513, 0, 65, 76}}};
     for (const auto& [name, rect] : buttons) EXPECT_EQ(control<QWidget>(prefs, name)->geometry(), rect) << name;
     prefs.switchTabBy(1);
     EXPECT_EQ(prefs.currentTab()->name, std::string("config"));
