@@ -132,12 +132,17 @@ void pullBackStretchable(std::vector<Item>& items) {
     }
 }
 
-// Notes take the width the window has grown by.
+// Notes with nothing beside them on the right take the width the window
+// has grown by.
 void widenNotes(std::vector<Item>& items, int extraWidth) {
     for (Item& item : items) {
         const auto* label = qobject_cast<const QLabel*>(item.widget);
-        if (movable(item) && label && label->wordWrap())
-            item.rect.setRight(std::max(item.rect.right(), item.designed.right() + extraWidth));
+        if (!movable(item) || !label || !label->wordWrap()) continue;
+        const bool besideSomething = std::any_of(items.begin(), items.end(), [&](const Item& other) {
+            return &other != &item && !other.group && other.rect.left() > item.rect.right() &&
+                   other.rect.top() <= item.rect.bottom() && other.rect.bottom() >= item.rect.top();
+        });
+        if (!besideSomething) item.rect.setRight(std::max(item.rect.right(), item.designed.right() + extraWidth));
     }
 }
 

@@ -65,7 +65,8 @@ void planetPrefs::positionPrefsFramesButtons() {
     trapLeave("positionPrefsFramesButtons", kForm, [this] {
         const PrefsTab& aboutTab = *tabNamed("about");
         const int right = aboutTab.buttonLeft + aboutTab.buttonWidth + extraWidth_;  // 8670 as designed
-        fraScrollbarCover->move(twips::toPixelsX(right - 690), fraScrollbarCover->y());
+        // Over the About text's scroll bar, which keeps its designed place.
+        fraScrollbarCover->move(twips::toPixelsX(right - extraWidth_ - 690), fraScrollbarCover->y());
         for (PrefsTab& tab : tabs_) {
             // At the top of the client area, so that the open tab's border
             // shows whole below the title bar.

@@ -949,6 +949,16 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsFontFit,
                       "Nimbus Sans", "Nimbus Roman"),
     [](const auto& info) { return QString(info.param).remove(' ').toStdString(); });
 
+TEST_F(PrefsTest, TheSavedFontIsFittedWhenTheWindowLoads) {
+    planetPrefs& prefs = open("prefsFont=DejaVu Serif\r\nprefsFontSize=12\r\nlastSelectedTab=about\r\n");
+    EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{});
+    EXPECT_GT(control<QWidget>(prefs, "lblAboutTab3")->height(), 22) << "not wrapped in its column";
+    // Labels and their values side by side, never over each other.
+    for (const auto& [left, right] : {std::pair{"lblAboutTab3", "lblAboutTab4"}, std::pair{"lblAboutTab5", "lblAboutTab6"},
+                                      std::pair{"lblAboutTab6", "btnUpdate"}})
+        EXPECT_LT(control<QWidget>(prefs, left)->geometry().right(), control<QWidget>(prefs, right)->x()) << left;
+}
+
 TEST_F(PrefsTest, UntickingCornerResizingShowsTheSavedFontAtItsSavedSize) {
     planetPrefs& prefs = open("lastSelectedTab=about\r\n");
     QCheckBox* resizing = control<QCheckBox>(prefs, "chkEnableResizing");
