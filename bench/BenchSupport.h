@@ -7,6 +7,7 @@
 
 #include "app/Wiring.h"
 #include "platform/Platform.h"
+#include "platform/SessionBus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,6 +249,7 @@ protected:
 inline void setUpLikeTheProgram() {
     QApplication::setApplicationName("Orrelis");
     QApplication::setQuitOnLastWindowClosed(false);
+    orrelis::startAccessibilityWithoutAutolaunch();
     orrelis::connectHooks();
 }
 

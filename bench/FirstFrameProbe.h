@@ -96,6 +96,9 @@ public:
     // Call right after the QApplication exists; watches every object.
     explicit FirstFrameProbe(QApplication& app) : start_(processStartMicros()) {
         appAt_ = realtimeMicros();
+        // Watched from outside (first_pixel_watch): the program runs as it
+        // would, without the probe's sync and exit.
+        if (const char* watched = std::getenv("ORRELIS_BENCH_WATCHED"); watched && *watched) return;
         app.installEventFilter(this);
     }
 

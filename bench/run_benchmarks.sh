@@ -3,6 +3,11 @@
 # openbox) and prints the figures side by side in one table:
 #   - time to first frame and memory: bare_first_frame against
 #     orrelis_first_frame, run alternately RUNS times each (medians);
+#   - the first frame as the user sees it, from outside (first_pixel_watch:
+#     the map event, then the first changed pixel of the picture), bare
+#     against orrelis in turn, and orrelis with settings files of 1 KiB to
+#     50 MiB (SIZE_RUNS runs each);
+#   - the memory that preferences open/close cycles keep (prefs_cycles_bench);
 #   - where the widget's start-up goes (startup_stages, STAGE_RUNS runs);
 #   - repaint and wheel-step costs (repaint_bench), and how the window's X
 #     shape changes a repaint's cost (shape_repaint_bench);
@@ -16,12 +21,13 @@
 # program is missing or cannot start.
 #
 #   bench/run_benchmarks.sh <build-dir> [runs]
-#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60), BASELINE
+#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60), SIZE_RUNS (5), BASELINE
 #
 # Build the programs first, e.g.
 #   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-bench --target orrelis bare_first_frame orrelis_first_frame \
-#       repaint_bench shape_repaint_bench startup_stages settings_bench -j1
+#       first_pixel_watch repaint_bench shape_repaint_bench startup_stages settings_bench \
+#       prefs_cycles_bench -j1
 
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,8 +41,9 @@ repaints=${REPAINTS:-400}
 idle_seconds=${IDLE_SECONDS:-60}
 baseline=${BASELINE:+$(cd "$BASELINE" && pwd)}
 
-for program in orrelis bench/bare_first_frame bench/orrelis_first_frame bench/repaint_bench \
-    bench/shape_repaint_bench bench/startup_stages bench/settings_bench; do
+for program in orrelis bench/bare_first_frame bench/orrelis_first_frame bench/first_pixel_watch \
+    bench/repaint_bench bench/shape_repaint_bench bench/startup_stages bench/settings_bench \
+    bench/prefs_cycles_bench; do
     if [[ ! -x $build/$program ]]; then
         bench_log "missing $build/$program; build it first (see the head of this script)"
         exit 2
@@ -132,7 +139,7 @@ heading="(${names[*]})"
 heading=${heading// / | }
 ff() { field "$(out_of "$1")" first_frame_ms; }
 faster() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f%%", (1 - a / b) * 100 }'; }
-note="ratio to bare $(awk -v a="$(ff orrelis)" -v b="$(ff bare)" 'BEGIN { printf "%.2fx", a / b }') (goal: at most 1.1x); $(faster "$(ff orrelis)" "$(ff orrelis-1200px)") faster than with the 1200 px picture"
+note="in process: ratio to bare $(awk -v a="$(ff orrelis)" -v b="$(ff bare)" 'BEGIN { printf "%.2fx", a / b }') (the goal is on the outside figure below); $(faster "$(ff orrelis)" "$(ff orrelis-1200px)") faster than with the 1200 px picture"
 [[ -n $baseline ]] && note+=", $(faster "$(ff orrelis)" "$(ff baseline)") faster than the baseline (goal: 30%)"
 key=first_frame_ms
 add_row "first frame" "launch to first frame, median $heading" "$(each ms_of)" \
@@ -157,6 +164,87 @@ add_row "first frame" "PSS file-backed at first frame" "$(each mib_of)" ""
 key=pss_shmem_kib
 add_row "first frame" "PSS shared memory at first frame" "$(each mib_of)" \
     "the window's MIT-SHM back buffer, half counted to the X server"
+
+# ------------------------------------------------ first frame, from outside
+# What the user sees: first_pixel_watch starts the program and notes the
+# map of its window and the first changed pixel of a box that the picture
+# covers in every case (the planet's window at the top-left corner), polling
+# the root window every millisecond. The programs run as they would (the
+# probe stays out of it); bare and orrelis (and the baseline) take turns.
+box=(40 40 80 80)
+watched=("bare $build/bench/bare_first_frame $build"
+    "orrelis $build/orrelis $build")
+[[ -n $baseline ]] && watched+=("baseline $baseline/orrelis $baseline")
+watch_names=()
+for c in "${watched[@]}"; do watch_names+=("${c%% *}"); done
+# Watches one program once; its line goes to $2 (settings from $3, else the
+# plain first-run-done file).
+watch_once() {
+    local name program folder
+    read -r name program folder <<<"$1"
+    if [[ -n ${3:-} ]]; then
+        cp "$3" "$config/Orrelis/settings.ini"
+    else
+        bench_write_settings "$config"
+    fi
+    HOME="$home" XDG_CONFIG_HOME="$config" ORRELIS_BENCH_PROGRAM_FOLDER="$folder" \
+        "$build/bench/first_pixel_watch" "${box[@]}" "$program" >>"$2" 2>>"$BENCH_SCRATCH/watch.err"
+}
+bench_log "first frame from outside: $runs runs of each of ${watch_names[*]}, in turn"
+for c in "${watched[@]}"; do watch_once "$c" /dev/null; done
+for ((i = 0; i < runs; i++)); do
+    for ((j = 0; j < ${#watched[@]}; j++)); do
+        c=${watched[(i + j) % ${#watched[@]}]}
+        watch_once "$c" "$BENCH_SCRATCH/watch-${c%% *}.txt"
+    done
+done
+watch_out() { echo "$BENCH_SCRATCH/watch-$1.txt"; }
+# Median, range and count of one field over the runs that saw it.
+seen() { grep -o "$2=[0-9.]*" "$1" | cut -d= -f2; }
+watch_figure() {
+    local name joined="" ranges="" runs_seen=""
+    for name in "${watch_names[@]}"; do
+        joined+="${joined:+ | }$(seen "$(watch_out "$name")" "$1" | bench_median) ms"
+        ranges+="${ranges:+ | }$(seen "$(watch_out "$name")" "$1" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }')"
+        runs_seen+="${runs_seen:+ | }$(seen "$(watch_out "$name")" "$1" | wc -l)"
+    done
+    echo "$joined"$'\t'"ranges $ranges; n $runs_seen"
+}
+wmedian() { seen "$(watch_out "$1")" "$2" | bench_median; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+watch_heading="(${watch_names[*]})"
+watch_heading=${watch_heading// / | }
+IFS=$'\t' read -r value spreads <<<"$(watch_figure map_ms)"
+add_row "first frame, outside" "launch to window viewable (map), median $watch_heading" "$value" \
+    "orrelis/bare $(ratio "$(wmedian orrelis map_ms)" "$(wmedian bare map_ms)"); $spreads"
+IFS=$'\t' read -r value spreads <<<"$(watch_figure pixel_ms)"
+note="orrelis/bare $(ratio "$(wmedian orrelis pixel_ms)" "$(wmedian bare pixel_ms)") (goal: at most 1.05x)"
+[[ -n $baseline ]] && note+=", orrelis/baseline $(ratio "$(wmedian orrelis pixel_ms)" "$(wmedian baseline pixel_ms)")"
+add_row "first frame, outside" "launch to the picture's first pixel on screen, median $watch_heading" "$value" \
+    "$note; $spreads"
+
+# The widget with settings files of growing size that lack the keys the
+# preferences window adds (as every file older than that window does): the
+# file is read once before the first frame; the window's writes come after.
+size_runs=${SIZE_RUNS:-5}
+bench_log "first frame from outside with large settings files: $size_runs runs each"
+for size in 1K 1M 10M 50M; do
+    file="$BENCH_SCRATCH/settings-$size.ini"
+    { printf '[Software\\Orrelis]\r\nfirstTimeRun=false\r\n[Padding]\r\n'
+      yes 'padding=a line that no setting of the widget reads' | head -c "$(numfmt --from=iec "$size")"; } >"$file"
+done
+for ((i = 0; i < size_runs; i++)); do
+    for size in 1K 1M 10M 50M; do
+        watch_once "orrelis $build/orrelis $build" "$BENCH_SCRATCH/size-$size.txt" "$BENCH_SCRATCH/settings-$size.ini"
+    done
+done
+for size in 1K 1M 10M 50M; do
+    out="$BENCH_SCRATCH/size-$size.txt"
+    add_row "first frame, outside" "orrelis, settings file of ${size}iB: launch to first pixel, median" \
+        "$(seen "$out" pixel_ms | bench_median) ms" \
+        "map $(seen "$out" map_ms | bench_median) ms; range $(seen "$out" pixel_ms | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'); n $(seen "$out" pixel_ms | wc -l)"
+done
+bench_write_settings "$config"
 
 # ------------------------------------------------------- start-up stages
 bench_log "start-up stages: $stage_runs runs"
@@ -197,6 +285,11 @@ if [[ -n $baseline ]]; then
     bash "$here/idle_bench.sh" "$baseline" "$idle_seconds" 2>>"$BENCH_SCRATCH/idle.err" | grep '^row' |
         cut -f2- | sed 's/^idle\t/idle (baseline)\t/' >>"$table"
 fi
+
+# ------------------------------------------------- preferences cycles
+bench_log "preferences window: open/close cycles"
+HOME="$home" "$build/bench/prefs_cycles_bench" 50 300 2>>"$BENCH_SCRATCH/prefs_cycles.err" | grep '^row' |
+    cut -f2- >>"$table"
 
 # ------------------------------------------------------------ settings
 bench_log "settings file engine"

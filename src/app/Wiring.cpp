@@ -23,6 +23,7 @@ void connectHooks() {
     h.applySettingsToMenu = applySettingsToMenu;
     h.openPreferences = makeProgramPreferencesAvailable;
     h.preferencesVisible = preferencesVisible;
+    h.settingsChanged = preferencesFollowSettings;
     // From the event loop, never under the handler of what it deletes.
     h.reload = requestReload;
     h.closeWidget = Form_Unload;

@@ -3,6 +3,7 @@
 #include "core/ProgramUsage.h"
 #include "platform/CommandLine.h"
 #include "platform/DisplayStart.h"
+#include "platform/SessionBus.h"
 
 #include <QApplication>
 
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
     QApplication app(arguments.count(), arguments.values());
     QApplication::setApplicationName("Orrelis");
     QApplication::setQuitOnLastWindowClosed(false);
+    orrelis::startAccessibilityWithoutAutolaunch();
     return orrelis::Main();
 }

@@ -84,8 +84,13 @@ void configureTimers() {
         if (!platform().fileWatch().watch(gbl.settingsFile, settingsTimer_Timer))
             timers().settingsTimer.start();
     });
-    // A request written before the watch was in place raised no event.
-    trap.step([] { settingsTimer_Timer(); });
+    // A request written before the watch was in place raised no event: it
+    // is looked for once the planet is on the screen, which it does not
+    // hold up (the watch sees every later request).
+    trap.step([] {
+        if (toolkit::Form* form = fMain().planetForm.get()) form->afterFirstFrame(settingsTimer_Timer);
+        else settingsTimer_Timer();
+    });
 }
 
 void reloadWidget() {

@@ -40,6 +40,11 @@ struct Hooks {
     // Shows the settings in the menu's items (checks, captions).
     std::function<void()> applySettingsToMenu = [] {};
 
+    // Settings (platform) -> preferences window: fields of the settings
+    // record were just changed and written (by the wheel, the menu, a hide,
+    // Save, ...), so the controls bound to them follow.
+    std::function<void()> settingsChanged = [] {};
+
     // Widget, menu -> preferences window.
     std::function<void()> openPreferences = [] {};
     std::function<bool()> preferencesVisible = [] { return false; };

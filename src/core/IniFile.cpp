@@ -132,10 +132,13 @@ Location locate(std::string_view text, std::string_view section, std::string_vie
     return found;
 }
 
+// A value the reader takes one pair of outer quotes from.
+bool quotedAtBothEnds(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
+}
+
 std::string_view unquote(std::string_view value) {
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-                        value.back() == value.front();
-    return quoted ? value.substr(1, value.size() - 2) : value;
+    return quotedAtBothEnds(value) ? value.substr(1, value.size() - 2) : value;
 }
 
 // The whole values of the keys (nullopt for a missing one) in one pass over
@@ -276,11 +279,14 @@ std::string update(std::string_view text, std::string_view section, std::string_
     if (!value) {
         return eraseLines(text, found.keys);
     }
+    // A value in quotes at both ends goes inside one more pair, so that
+    // the reader's stripping gives it back whole.
+    const std::string stored = quotedAtBothEnds(trim(*value)) ? joined({"\"", *value, "\""}) : *value;
     if (!found.keys.empty()) {
         const Line& first = found.keys.front();
-        return joined({text.substr(0, first.begin), first.name, "=", *value, text.substr(first.end)});
+        return joined({text.substr(0, first.begin), first.name, "=", stored, text.substr(first.end)});
     }
-    const std::string entry = joined({key, "=", *value});
+    const std::string entry = joined({key, "=", stored});
     if (found.header) {
         return insertLineAfter(text, found.lastKey ? *found.lastKey : *found.header, entry);
     }

@@ -29,7 +29,9 @@ std::vector<std::string> lookupAll(std::string_view text, std::string_view secti
 
 // The text after setting `key` to `value`, or after deleting the key when
 // `value` is nullopt. Missing sections are appended at the end, missing keys
-// go after the section's last key. New text gets CR LF line endings;
+// go after the section's last key. A value in quotes at both ends is written
+// inside one more pair of double quotes, so that reading it back (which
+// strips one pair) gives the value unchanged. New text gets CR LF line endings;
 // existing text keeps its own line endings and a leading UTF-8 BOM.
 // Deleting removes every line of the key in its section. Names and values
 // that would break the layout (line breaks or NULs, '=' in a key, ']' in a

@@ -48,12 +48,10 @@ void revealWidgetTimer_Timer() {
 }
 
 bool handleUnhideMode(const std::string& commandLine) {
-    ResumeNextTrap trap("handleUnhideMode", kModule);
     if (commandLine != "unhide") return false;
-    // Only the request is written: no window is made and no position saved.
-    trap.step([] { getToolSettingsFile(); });
-    trap.step([] { storeSetting(&GlobalState::unhide, "true"); });
-    trap.step([] { platform().process().exitProcess(0); });
+    // Only the request is written: no window is made, no position saved and
+    // no message box waits for anyone; a failure is told on stderr.
+    platform().process().exitProcess(requestUnhide() ? 0 : 1);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "placement/frmTimer.h"
 
 #include "core/ErrorTrap.h"
+#include "core/GlobalState.h"
 #include "core/Hooks.h"
 #include "placement/Hiding.h"
 #include "placement/ScreenGeometry.h"
@@ -34,7 +35,11 @@ void settingsTimer_Timer() {
     // request is acted on once and one written meanwhile is not lost.
     ResumeNextTrap trap("settingsTimer_Timer", "Form frmTimer");
     trap.step([] {
-        if (takeUnhideRequest()) hooks().setPlanetHidden(false);
+        if (!takeUnhideRequest()) return;
+        hooks().setPlanetHidden(false);
+        // The record says what the screen shows, so a later Save keeps the
+        // planet shown.
+        if (gbl.widgetHidden == "1") storeSetting(&GlobalState::widgetHidden, "0");
     });
 }
 

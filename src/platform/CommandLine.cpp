@@ -63,16 +63,20 @@ int printToStandardOutput(const std::string& text) {
     return written && std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-std::string desktopExecQuote(const std::string& word) {
+std::optional<std::string> desktopExecQuote(const std::string& word) {
     // Inside double quotes the Exec key needs ", `, $ and \ escaped with a
     // backslash; the desktop-entry string syntax then doubles every
-    // backslash, and % is doubled for the field codes.
+    // backslash, and % is doubled for the field codes. That syntax has
+    // escapes for three control characters and allows no other.
     std::string quoted = "\"";
     for (const char c : word) {
+        if (c == '\n') { quoted += "\\n"; continue; }
+        if (c == '\t') { quoted += "\\t"; continue; }
+        if (c == '\r') { quoted += "\\r"; continue; }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return std::nullopt;
         if (c == '"' || c == '`' || c == '$') quoted += "\\\\";
         if (c == '\\') quoted += "\\\\\\";
         if (c == '%') quoted += '%';
-        if (c == '\n') { quoted += "\\n"; continue; }
         quoted += c;
     }
     return quoted + "\"";

@@ -23,7 +23,9 @@ const std::vector<std::string>& rawArguments();
 // 1 when it could not be written (a full disk, a closed output).
 int printToStandardOutput(const std::string& text);
 
-// One word quoted so that a desktop entry's Exec key passes it unchanged.
-std::string desktopExecQuote(const std::string& word);
+// One word quoted so that a desktop entry's Exec key passes it unchanged;
+// nullopt for a word it cannot carry: a control character other than tab,
+// line feed and carriage return, which have escapes.
+std::optional<std::string> desktopExecQuote(const std::string& word);
 
 }  // namespace orrelis

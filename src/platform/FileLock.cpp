@@ -19,7 +19,9 @@ std::optional<FileLock> FileLock::acquire(const std::string& lockPath) {
         rc = ::flock(fd, LOCK_EX);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) {
+        const int error = errno;  // the caller reports why
         ::close(fd);
+        errno = error;
         return std::nullopt;
     }
     return FileLock(fd);

@@ -12,7 +12,8 @@ namespace orrelis {
 class FileLock {
 public:
     // Creates the lock file when missing (never its folder) and waits for
-    // the lock. nullopt when the lock file cannot be opened or locked.
+    // the lock. nullopt when the lock file cannot be opened or locked, with
+    // errno telling why.
     static std::optional<FileLock> acquire(const std::string& lockPath);
 
     FileLock(FileLock&& other) noexcept;

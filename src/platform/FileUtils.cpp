@@ -17,11 +17,8 @@ namespace orrelis {
 bool fFExists(const std::string& path) {
     if (path.empty()) return false;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    // Readable is enough: the file is not opened (every start asks).
+    return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK) == 0;
 }
 
 bool fDirExists(const std::string& path) {

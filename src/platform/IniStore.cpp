@@ -76,17 +76,26 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
+// The OS's words for an error number.
+WriteResult failure(int error) { return {std::strerror(error != 0 ? error : EIO)}; }
+
 // The file's content; a missing file reads as empty. nullopt when the path
-// exists but is no regular file or cannot be read. O_NONBLOCK keeps a named
-// pipe from hanging the open.
+// exists but is no regular file or cannot be read, errno saying why.
+// O_NONBLOCK keeps a named pipe from hanging the open.
 std::optional<FileState> loadFile(const std::string& path) {
     FileState state;
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         return errno == ENOENT ? std::optional(state) : std::nullopt;
     }
-    if (::fstat(fd.get(), &state.info) != 0 || !S_ISREG(state.info.st_mode) ||
-        !readAll(fd.get(), state.text)) {
+    if (::fstat(fd.get(), &state.info) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(state.info.st_mode)) {
+        errno = S_ISDIR(state.info.st_mode) ? EISDIR : EINVAL;
+        return std::nullopt;
+    }
+    if (!readAll(fd.get(), state.text)) {
         return std::nullopt;
     }
     state.exists = true;
@@ -94,7 +103,7 @@ std::optional<FileState> loadFile(const std::string& path) {
 }
 
 // The file a write must replace: symlinks are followed so that the link
-// itself survives the rename. nullopt for a link loop.
+// itself survives the rename. nullopt for a link loop, errno saying why.
 std::optional<std::string> resolveLinks(const std::string& file) {
     fs::path path(file);
     for (int hop = 0; hop < 40; ++hop) {
@@ -104,10 +113,12 @@ std::optional<std::string> resolveLinks(const std::string& file) {
         }
         const fs::path target = fs::read_symlink(path, error);
         if (error) {
+            errno = error.value();
             return std::nullopt;
         }
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
+    errno = ELOOP;
     return std::nullopt;
 }
 
@@ -133,51 +144,68 @@ void syncFolderOf(const std::string& path) {
 // the target, so readers and a crash see the old or the new file, whole.
 // Only the lock holder writes the temporary file, so its name is fixed and a
 // leftover from a killed writer is simply replaced.
-bool replaceFile(const std::string& target, std::string_view text, const FileState& old) {
+WriteResult replaceFile(const std::string& target, std::string_view text, const FileState& old) {
     const std::string temp = target + ".tmp";
     ::unlink(temp.c_str());
     Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
     if (fd.get() < 0) {
-        return false;
+        return failure(errno);
     }
     // Root hands the file back to its owner; anyone else owns it already.
     const bool owned = !old.exists || ::geteuid() != 0 ||
                        ::fchown(fd.get(), old.info.st_uid, old.info.st_gid) == 0;
     bool ok = owned && (!old.exists || ::fchmod(fd.get(), old.info.st_mode & 07777) == 0) &&
               writeAll(fd.get(), text) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    int error = ok ? 0 : errno;
+    if (!fd.close() && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return failure(error);
     }
     syncFolderOf(target);
-    return true;
+    return {};
 }
 
 // Runs a read-modify-write of the file under its lock. `edit` gets the
 // current text and returns the new text, or nullopt to refuse the change.
 template <class Edit>
-bool modify(const std::string& file, Edit edit) {
+WriteResult modify(const std::string& file, Edit edit) {
     const auto target = resolveLinks(file);
     if (!target) {
-        return false;
+        return failure(errno);
     }
     if (isMissing(*target)) {
         const auto created = edit(std::string());
-        if (!created || created->empty()) {
-            return created.has_value();  // nothing to write, and no file to create
+        if (!created) {
+            return failure(EINVAL);
+        }
+        if (created->empty()) {
+            return {};  // nothing to write, and no file to create
         }
     }
     const auto lock = FileLock::acquire(*target + ".lock");
-    const auto state = lock ? loadFile(*target) : std::nullopt;
-    if (!state || (state->exists && !mayReplace(*target, state->info))) {
-        return false;
+    if (!lock) {
+        return failure(errno);
+    }
+    const auto state = loadFile(*target);
+    if (!state) {
+        return failure(errno);
+    }
+    if (state->exists && !mayReplace(*target, state->info)) {
+        return failure(EACCES);
     }
     const auto edited = edit(state->text);
     if (!edited) {
-        return false;
+        return failure(EINVAL);
     }
-    return *edited == state->text || replaceFile(*target, *edited, *state);
+    return *edited == state->text ? WriteResult{} : replaceFile(*target, *edited, *state);
 }
 
 }  // namespace
@@ -230,17 +258,17 @@ bool mayHoldKey(const std::string& file, std::string_view key) {
     }
 }
 
-bool writeValue(const std::string& file, std::string_view section, std::string_view key,
-                const std::optional<std::string>& value) {
+WriteResult writeValue(const std::string& file, std::string_view section, std::string_view key,
+                       const std::optional<std::string>& value) {
     if (!writableEntry(section, key, value)) {
-        return false;
+        return failure(EINVAL);
     }
     return modify(file, [&](const std::string& text) -> std::optional<std::string> {
         return update(text, section, key, value);
     });
 }
 
-bool writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries) {
+WriteResult writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries) {
     return modify(file, [&](const std::string& text) -> std::optional<std::string> {
         std::string edited = text;
         for (const Entry& entry : entries) edited = update(edited, section, entry.key, entry.value);
@@ -250,13 +278,13 @@ bool writeValues(const std::string& file, std::string_view section, const std::v
 
 bool takeIfEquals(const std::string& file, std::string_view section, std::string_view key,
                   std::string_view expected) {
-    return modify(file, [&](const std::string& text) -> std::optional<std::string> {
+    return static_cast<bool>(modify(file, [&](const std::string& text) -> std::optional<std::string> {
         const auto current = findValue(text, section, key);
         if (!current || *current != expected) {
             return std::nullopt;
         }
         return update(text, section, key, std::nullopt);
-    });
+    }));
 }
 
 }  // namespace orrelis::ini

@@ -26,14 +26,21 @@ std::string readValue(const std::string& file, std::string_view section, std::st
 // can be wrong, false never is). False for a missing or unreadable file.
 bool mayHoldKey(const std::string& file, std::string_view key);
 
+// How a write ended: true when it succeeded; otherwise `reason` says why
+// in the OS's words ("Permission denied", "No space left on device", ...).
+struct WriteResult {
+    std::string reason;
+    operator bool() const { return reason.empty(); }
+};
+
 // Sets (or with nullopt deletes) one key. Creates the file when it is
 // missing but never a folder. Holds the advisory lock "<file>.lock" across
 // the read-modify-write and replaces the file atomically (temporary file in
 // the same folder, flushed, renamed; a symlink stays a link and points to the
 // new content; the file's mode is kept). Returns false, leaving the file
 // untouched, when anything fails or `update` would refuse the change.
-bool writeValue(const std::string& file, std::string_view section, std::string_view key,
-                const std::optional<std::string>& value);
+WriteResult writeValue(const std::string& file, std::string_view section, std::string_view key,
+                       const std::optional<std::string>& value);
 
 // One key and its new value (nullopt deletes the key).
 struct Entry {
@@ -44,7 +51,7 @@ struct Entry {
 // Several keys in one read-modify-write: one lock, one atomic replace. The
 // file ends exactly as the same single writes in the same order would leave
 // it; an entry that a single write would refuse is skipped.
-bool writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries);
+WriteResult writeValues(const std::string& file, std::string_view section, const std::vector<Entry>& entries);
 
 // Under the same lock: when the key holds exactly `expected`, deletes it and
 // returns true; otherwise leaves the file alone and returns false. Two

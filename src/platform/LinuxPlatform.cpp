@@ -8,6 +8,7 @@
 #include "platform/X11Screen.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -27,12 +28,15 @@
 #include <canberra.h>
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace orrelis {
 namespace {
@@ -140,18 +144,35 @@ std::string configHome() {
 // but disables it, as an emptied value would start nothing.
 class XdgAutostart : public AutostartService {
 public:
-    void setRunValue(const std::string& valueName, const std::string& data) override {
+    std::string setRunValue(const std::string& valueName, const std::string& data) override {
         const QString dir = QString::fromStdString(configHome()) + "/autostart";
+        const QString name = QString::fromStdString(valueName) + ".desktop";
         QDir().mkpath(dir);
-        QSaveFile file(dir + "/" + QString::fromStdString(valueName) + ".desktop");
-        if (!file.open(QIODevice::WriteOnly)) return;
+        removeLeftovers(dir, name);
+        const auto failed = [&](const std::string& why) {
+            return "The autostart entry " + (dir + "/" + name).toStdString() + " cannot be written: " + why + ".";
+        };
+        const std::optional<std::string> exec = data.empty() ? std::optional<std::string>("true") : desktopExecQuote(data);
+        if (!exec) return failed("the program's path holds a control character that an entry cannot carry");
+        QSaveFile file(dir + "/" + name);
+        if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString().toStdString());
         std::string text = "[Desktop Entry]\nType=Application\nName=Orrelis\n"
                            "Comment=A planet on your desktop\n";
-        text += "Exec=" + (data.empty() ? std::string("true") : desktopExecQuote(data)) + "\n";
+        text += "Exec=" + *exec + "\n";
         if (data.empty()) text += "Hidden=true\n";
         text += "X-GNOME-Autostart-enabled=" + std::string(data.empty() ? "false" : "true") + "\n";
         file.write(text.data(), static_cast<qint64>(text.size()));
-        file.commit();
+        return file.commit() ? "" : failed(file.errorString().toStdString());
+    }
+
+private:
+    // The temporary files ("<entry>.XXXXXX") of writes that were killed
+    // before their rename; one younger than a minute may be another copy's
+    // write under way.
+    static void removeLeftovers(const QString& dir, const QString& entry) {
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-60);
+        for (const QFileInfo& info : QDir(dir).entryInfoList({entry + ".??????"}, QDir::Files | QDir::Hidden))
+            if (info.lastModified() < old) QFile::remove(info.absoluteFilePath());
     }
 };
 
@@ -220,7 +241,10 @@ public:
 
 // inotify through Qt's file-system watcher, on the file and its folder: the
 // folder sees a file renamed over the name (after which the new file is
-// watched in turn), the file sees writes in place.
+// watched in turn), the file sees writes in place. The folder's parent is
+// watched too: a watch dies with its folder, so when the folder is deleted
+// and made again, or another folder is renamed into its place, the watch is
+// set again on whatever now bears the name.
 class InotifyFileWatch : public FileWatch {
 public:
     ~InotifyFileWatch() override {
@@ -236,10 +260,13 @@ public:
         auto watcher = std::make_unique<QFileSystemWatcher>();
         if (!watcher->addPath(folder)) return false;
         watcher->addPath(path);  // may be missing yet: then the folder sees it come
+        watcher->addPath(QFileInfo(folder).absolutePath());
         QObject::connect(watcher.get(), &QFileSystemWatcher::directoryChanged, [this] { notify(); });
         QObject::connect(watcher.get(), &QFileSystemWatcher::fileChanged, [this] { notify(); });
         watcher_ = std::move(watcher);
         file_ = path;
+        folder_ = folder;
+        folderId_ = identity(folder);
         changed_ = std::move(changed);
         return true;
     }
@@ -251,8 +278,24 @@ public:
     }
 
 private:
+    // Which folder bears the name: device and inode, nullopt when none.
+    static std::optional<std::pair<dev_t, ino_t>> identity(const QString& path) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+        return std::pair(info.st_dev, info.st_ino);
+    }
+
+    void followFolder() {
+        const auto now = identity(folder_);
+        if (now == folderId_ && (!now || watcher_->directories().contains(folder_))) return;
+        watcher_->removePaths({folder_, file_});
+        folderId_ = now;
+        if (now) watcher_->addPath(folder_);
+    }
+
     void notify() {
         if (!watcher_) return;
+        followFolder();
         if (!watcher_->files().contains(file_) && QFileInfo::exists(file_)) watcher_->addPath(file_);
         if (const auto changed = changed_) changed();
     }
@@ -289,6 +332,8 @@ private:
 
     std::unique_ptr<QFileSystemWatcher> watcher_;
     QString file_;
+    QString folder_;
+    std::optional<std::pair<dev_t, ino_t>> folderId_;
     std::function<void()> changed_;
 };
 

@@ -54,7 +54,8 @@ public:
 class AutostartService {
 public:
     virtual ~AutostartService() = default;
-    virtual void setRunValue(const std::string& valueName, const std::string& data) = 0;
+    // "" when the entry was written, else what went wrong, naming the entry.
+    virtual std::string setRunValue(const std::string& valueName, const std::string& data) = 0;
 };
 
 // Stacking and taskbar hints of the program's top-level windows.

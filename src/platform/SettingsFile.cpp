@@ -3,12 +3,18 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "core/Hooks.h"
 #include "core/SettingsKeys.h"
 #include "platform/FileUtils.h"
 #include "platform/IniStore.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <utility>
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
@@ -35,12 +41,16 @@ std::string folderPart(std::string name) {
     return name;
 }
 
+void locateSettingsFile() {
+    gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
+    gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+}
+
 }  // namespace
 
 void getToolSettingsFile() {
     trapLeave("getToolSettingsFile", "Form modMain", [] {
-        gbl.settingsDir = fSpecialFolder(kCsidlAppData) + folderPart(gbl.widgetName);
-        gbl.settingsFile = gbl.settingsDir + "/settings.ini";
+        locateSettingsFile();
         if (!fDirExists(gbl.settingsDir)) createFolder(gbl.settingsDir);
         if (!fFExists(gbl.settingsFile)) createEmptyFile(gbl.settingsFile);
     });
@@ -77,13 +87,46 @@ std::string fGetINISetting(const std::string& section, const std::string& key, c
     return value;
 }
 
-void sPutINISetting(const std::string& section, const std::string& key,
-                    const std::optional<std::string>& value, const std::string& file) {
-    trapLeave("sPutINISetting", "module module1",
-              [&] { ini::writeValue(file, section, key, value); });
+std::vector<std::string> fGetINISettings(const std::string& section, const std::vector<std::string_view>& keys,
+                                         const std::string& file) {
+    std::vector<std::string> values(keys.size());
+    trapLeave("fGetINISetting", "module module1",
+              [&] { values = ini::lookupAll(ini::readText(file), section, keys); });
+    return values;
 }
 
 namespace {
+
+// A folder deleted while the program runs is made again (with its parents)
+// by the next write. "" when it is there, else why it cannot be made.
+std::string makeSettingsFolder() {
+    if (gbl.settingsDir.empty() || fDirExists(gbl.settingsDir)) return "";
+    std::error_code error;
+    std::filesystem::create_directories(gbl.settingsDir, error);
+    return error ? error.message() : "";
+}
+
+// Background writes stay quiet in the moment; the first one that fails is
+// told once on stderr (and again only after a write has worked since), and
+// the program goes on with the values it holds.
+bool failureReported = false;
+
+void reportInBackground(const std::optional<WriteFailure>& failure) {
+    if (!failure || failureReported) {
+        failureReported = failureReported && failure;
+        return;
+    }
+    failureReported = true;
+    std::fprintf(stderr, "orrelis: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+}
+
+std::optional<WriteFailure> writeEntries(const std::vector<ini::Entry>& entries) {
+    std::string reason = makeSettingsFolder();
+    if (reason.empty()) reason = ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries).reason;
+    if (reason.empty()) return std::nullopt;
+    return WriteFailure{gbl.settingsFile, reason};
+}
 
 const SettingKey& keyOf(SettingField field) {
     for (const SettingKey& key : settingKeys())
@@ -91,30 +134,86 @@ const SettingKey& keyOf(SettingField field) {
     raiseError(kErrInvalidCall);
 }
 
+std::vector<ini::Entry> entriesOf(const std::vector<SettingField>& fields) {
+    std::vector<ini::Entry> entries;
+    for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
+    return entries;
+}
+
 }  // namespace
+
+std::string WriteFailure::text() const { return "The settings file " + file + " cannot be written: " + reason + "."; }
+
+void sPutINISetting(const std::string& section, const std::string& key,
+                    const std::optional<std::string>& value, const std::string& file) {
+    trapLeave("sPutINISetting", "module module1", [&] {
+        const ini::WriteResult written = ini::writeValue(file, section, key, value);
+        reportInBackground(written ? std::nullopt : std::optional(WriteFailure{file, written.reason}));
+    });
+}
 
 std::string defaultOf(SettingField field) {
     const char* value = keyOf(field).defaultValue;
     return value ? value : "";
 }
 
+namespace {
+
+int openBatches = 0;
+std::vector<SettingField> batchedFields;
+
+void writeFields(const std::vector<SettingField>& fields) {
+    trapLeave("writeSettings", "module module1", [&] { reportInBackground(writeEntries(entriesOf(fields))); });
+    hooks().settingsChanged();
+}
+
+}  // namespace
+
 void storeSetting(SettingField field, const std::string& value) {
     gbl.*field = value;
-    sPutINISetting(gbl.settingsSection, keyOf(field).name, gbl.*field, gbl.settingsFile);
+    if (openBatches > 0) {
+        // A field stored twice is written once, where it was first stored.
+        if (std::find(batchedFields.begin(), batchedFields.end(), field) == batchedFields.end())
+            batchedFields.push_back(field);
+        return;
+    }
+    writeFields({field});
 }
 
-void writeSettings(std::initializer_list<SettingField> fields) {
-    trapLeave("writeSettings", "module module1", [&] {
-        std::vector<ini::Entry> entries;
-        for (const SettingField field : fields) entries.push_back({keyOf(field).name, gbl.*field});
-        ini::writeValues(gbl.settingsFile, gbl.settingsSection, entries);
-    });
+SettingsWriteBatch::SettingsWriteBatch() { ++openBatches; }
+
+SettingsWriteBatch::~SettingsWriteBatch() {
+    if (--openBatches > 0 || batchedFields.empty()) return;
+    const std::vector<SettingField> fields = std::exchange(batchedFields, {});
+    writeFields(fields);
 }
 
-void savestring(const std::string&, const std::string&, const std::string& valueName,
-                const std::string& data) {
-    trapLeave("savestring", "module module1",
-              [&] { platform().autostart().setRunValue(valueName, data); });
+void writeSettings(std::initializer_list<SettingField> fields) { writeFields(fields); }
+
+std::optional<WriteFailure> saveSettings(std::initializer_list<SettingField> fields) {
+    std::optional<WriteFailure> failure;
+    trapLeave("saveSettings", "module module1", [&] { failure = writeEntries(entriesOf(fields)); });
+    hooks().settingsChanged();
+    return failure;
+}
+
+std::string savestring(const std::string&, const std::string&, const std::string& valueName,
+                       const std::string& data) {
+    std::string failure;
+    trapLeave("savestring", "module module1", [&] { failure = platform().autostart().setRunValue(valueName, data); });
+    return failure;
+}
+
+bool requestUnhide() {
+    locateSettingsFile();
+    std::optional<WriteFailure> failure;
+    if (!trapLeave("requestUnhide", "module module1",
+                   [&] { failure = writeEntries({{"unhide", std::string("true")}}); }))
+        failure = WriteFailure{gbl.settingsFile, "unexpected error"};
+    if (!failure) return true;
+    std::fprintf(stderr, "orrelis unhide: %s\n", failure->text().c_str());
+    std::fflush(stderr);
+    return false;
 }
 
 bool takeUnhideRequest() {

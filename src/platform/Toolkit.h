@@ -234,21 +234,27 @@ public:
     Level level() const { return level_; }
     // The pixels that are shown and take input.
     const QRegion& shape() const { return appliedShape_; }
-    // True once the form has painted its first frame.
-    bool painted() const { return painted_; }
+    // True once the form's first frame is on the screen.
+    bool frameShown() const { return frameShown_; }
+    // Runs `step` once the first frame is on the screen: queued after the
+    // moment it got there, or queued now when it is already there. Tied to
+    // this form, so a form that goes first drops it.
+    void afterFirstFrame(std::function<void()> step);
 
 signals:
     void DblClick(int shift);
     void MouseMove(int button, int shift, double x, double y);
     void MouseUp(int button, int shift, double x, double y);
     void KeyDown(int keyCode, int shift);
-    // Raised once, after the first frame has been painted.
+    // Raised once, when the first frame has reached the X server (painted,
+    // handed to the exposed window and synced), from the event loop.
     void FirstFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -259,10 +265,12 @@ protected:
 private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
+    void announceFirstFrame();
     WidgetCollection widgets_{this};
     QRegion appliedShape_;
     bool shapeApplied_ = false;
-    bool painted_ = false;
+    bool firstFrameSeen_ = false;
+    bool frameShown_ = false;
     bool showInTaskbar_ = true;
     Level level_ = Level::Normal;
     int wheelRemainder_ = 0;

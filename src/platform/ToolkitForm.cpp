@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QToolTip>
+#include <QWindow>
 #include <QWheelEvent>
 
 namespace orrelis::toolkit {
@@ -93,10 +94,42 @@ void Form::paintEvent(QPaintEvent* event) {
     // new shape goes out before the new pixels, so a growing picture is not
     // clipped by the old shape.
     applyShape((appliedShape_ - event->region()) + shape);
-    if (!painted_) {
-        painted_ = true;
-        emit FirstFrame();
+    // A paint for a window on the screen (not a grab of a hidden one).
+    if (!firstFrameSeen_ && isVisible() && windowHandle()) {
+        firstFrameSeen_ = true;
+        announceFirstFrame();
     }
+}
+
+// A form is usually painted while the window manager still holds its map
+// request: the frame then waits in the back buffer until the window is
+// exposed, and Qt hands it over while handling that expose. So the frame
+// is announced from the event loop after the expose (or after this paint,
+// if the window was exposed already), once the server has it.
+void Form::announceFirstFrame() {
+    QWindow* window = windowHandle();
+    if (!window->isExposed()) {
+        window->installEventFilter(this);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        syncX11();
+        frameShown_ = true;
+        emit FirstFrame();
+    });
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        announceFirstFrame();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form::afterFirstFrame(std::function<void()> step) {
+    if (frameShown_) QTimer::singleShot(0, this, std::move(step));
+    else connect(this, &Form::FirstFrame, this, std::move(step), Qt::SingleShotConnection);
 }
 
 void Form::showEvent(QShowEvent* event) {

@@ -12,9 +12,17 @@
 
 namespace orrelis {
 
-void applyX11Shape(QWidget* window, const QRegion& shape) {
+namespace {
+
+Display* x11Display() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    Display* display = x11 ? x11->display() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+}  // namespace
+
+void applyX11Shape(QWidget* window, const QRegion& shape) {
+    Display* display = x11Display();
     if (!display || !window) return;
     const qreal dpr = window->devicePixelRatioF();
     std::vector<XRectangle> rects;
@@ -33,6 +41,10 @@ void applyX11Shape(QWidget* window, const QRegion& shape) {
                                 Unsorted);
     // Sent now, so the shape is in place before the window's new pixels.
     XFlush(display);
+}
+
+void syncX11() {
+    if (Display* display = x11Display()) XSync(display, False);
 }
 
 }  // namespace orrelis

@@ -6,6 +6,7 @@
 #include "core/Conversions.h"
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "core/IniFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/Platform.h"
 #include "prefs/PrefsTooltips.h"
@@ -18,8 +19,10 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QValidator>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +82,29 @@ const std::vector<std::pair<const char*, QStringList>> kListItems = {
     {"cmbHidingTime", {"1 minute", "5 minutes", "10 minutes", "20 minutes", "30 minutes", "I hour"}},
 };
 
+// A text box holds one line of at most the 499 bytes a setting reads back:
+// a pasted line break at the end goes, one inside becomes a space, and a
+// longer text is cut where the user sees it, so what the box shows is what
+// Save stores and the next start reads.
+class OneSettingLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        static const QRegularExpression trailingBreaks("[\\r\\n]+$");
+        static const QRegularExpression lineBreak("\\r\\n|\\r|\\n");
+        input.remove(trailingBreaks).replace(lineBreak, " ").remove(QChar(0));
+        while (input.toUtf8().size() > static_cast<qsizetype>(ini::kMaxValueChars))
+            input.chop(input.size() > 1 && input.back().isLowSurrogate() ? 2 : 1);
+        pos = std::min<int>(pos, input.size());
+        return Acceptable;
+    }
+};
+
+void keepToOneSettingLine(QWidget& control) {
+    auto& box = static_cast<QLineEdit&>(control);
+    if (!box.validator()) box.setValidator(new OneSettingLine(&box));
+}
+
 // A setting read as a whole number, as the controls hold it.
 int settingNumber(const std::string& text) { return toIntClamped(val(text)); }
 
@@ -88,6 +114,20 @@ int defaultNumber(SettingField field) { return settingNumber(defaultOf(field)); 
 // default when the control has no such state.
 int acceptable(SettingField field, int number, int count) {
     return number >= 0 && number < count ? number : defaultNumber(field);
+}
+
+// Says what went wrong with a Save, if anything; true when the settings
+// file was written.
+bool saved(const std::optional<WriteFailure>& failure, const std::string& entryFailure) {
+    const auto tell = [](const std::string& text) {
+        platform().messageBox().show(kAppTitle, text, MsgButtons::Ok, MsgIcon::Exclamation);
+    };
+    if (failure)
+        tell(failure->text() + " The settings apply until the widget closes; nothing was saved and the "
+                               "autostart entry is unchanged.");
+    else if (!entryFailure.empty())
+        tell(entryFailure + " The settings were saved.");
+    return !failure;
 }
 
 }  // namespace
@@ -147,16 +187,59 @@ void planetPrefs::populatePrefsComboBoxes() {
 }
 
 void planetPrefs::adjustPrefsControls() {
-    for (const Binding& row : kBindings) {
+    filling_ = true;
+    shown_.assign(kBindings.size(), {});
+    for (std::size_t i = 0; i < kBindings.size(); ++i) {
+        const Binding& row = kBindings[i];
         // A value a control cannot show takes the setting's default and the
         // fill goes on with the next control.
         ResumeNextTrap trap("adjustPrefsControls", kForm);
         trap.step([&] {
             if (row.kind == K::SavedFont) applySavedFont();
             else if (row.kind == K::LockedPosition) sampleLockedPosition();
-            else if (QWidget* control = findChild<QWidget*>(row.control)) fillControl(*control, row);
+            else if (QWidget* control = findChild<QWidget*>(row.control)) {
+                if (row.kind == K::Text) keepToOneSettingLine(*control);
+                fillControl(*control, row);
+                shown_[i].control = control;
+                noteShown(i);
+            }
         });
     }
+    filling_ = false;
+}
+
+void planetPrefs::noteShown(std::size_t row) {
+    Shown& shown = shown_[row];
+    shown.setting = gbl.*kBindings[row].field;
+    shown.value = controlValue(*shown.control, kBindings[row]);
+}
+
+void planetPrefs::followSettings() {
+    if (!prefsLoaded || filling_) return;
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        const Shown& shown = shown_[i];
+        const Binding& row = kBindings[i];
+        if (!shown.control || gbl.*row.field == shown.setting) continue;
+        if (controlValue(*shown.control, row) != gbl.*row.field) {
+            // The change has had its effect already: the handler stays out.
+            const QSignalBlocker quiet(shown.control);
+            fillControl(*shown.control, row);
+        }
+        noteShown(i);
+    }
+}
+
+std::string planetPrefs::savedValue(std::size_t row) const {
+    const Shown& shown = shown_[row];
+    const Binding& binding = kBindings[row];
+    const std::string now = controlValue(*shown.control, binding);
+    // A control the user left alone keeps the setting's own text, byte for
+    // byte (a text box shows bytes that are not UTF-8 as replacement
+    // characters), unless it could not show that setting and showed the
+    // default instead.
+    const bool untouched = now == shown.value;
+    const bool showsSetting = binding.kind == K::Text || shown.value == shown.setting;
+    return untouched && showsSetting ? shown.setting : now;
 }
 
 void planetPrefs::applySavedFont() {
@@ -178,32 +261,36 @@ void planetPrefs::sampleLockedPosition() {
 
 void planetPrefs::btnSave_Click() {
     trapLeave("btnSave_Click", kForm, [this] {
-        for (const Binding& row : kBindings)                                     // 1
-            if (row.control) gbl.*row.field = controlValue(*findChild<QWidget*>(row.control), row);
-        writeAutostartEntry();                                                   // 2
+        followSettings();
+        for (std::size_t i = 0; i < shown_.size(); ++i)                          // 1
+            if (shown_[i].control) gbl.*kBindings[i].field = savedValue(i);
         // Where the widget really is now, not where a drag since left the record.
         samplePlanetPosition();
-        writeSettings({&G::enableTooltips, &G::enableBalloonTooltips, &G::showTaskbar, &G::gaugeSize,  // 3
-                       &G::scrollWheelDirection, &G::gaugeFunctions, &G::planetSelection, &G::aspectHidden,
-                       &G::widgetPosition, &G::widgetLandscape, &G::widgetPortrait, &G::prefsFont,
-                       &G::prefsFontSize, &G::prefsFontItalics, &G::prefsFontColour, &G::windowLevel,
-                       &G::preventDragging, &G::opacity, &G::widgetHidden, &G::hidingTime, &G::ignoreMouse,
-                       &G::startup, &G::enableSounds, &G::lastSelectedTab, &G::debug, &G::dblClickCommand,
-                       &G::openFile, &G::defaultEditor, &G::maximiseFormX, &G::maximiseFormY,
-                       // What the user typed on the Position tab is kept too.
-                       &G::landscapeHoffset, &G::landscapeYoffset, &G::portraitHoffset, &G::portraitYoffset});
+        const auto failure = saveSettings(                                      // 3
+            {&G::enableTooltips, &G::enableBalloonTooltips, &G::showTaskbar, &G::gaugeSize,
+             &G::scrollWheelDirection, &G::gaugeFunctions, &G::planetSelection, &G::aspectHidden,
+             &G::widgetPosition, &G::widgetLandscape, &G::widgetPortrait, &G::prefsFont, &G::prefsFontSize,
+             &G::prefsFontItalics, &G::prefsFontColour, &G::windowLevel, &G::preventDragging, &G::opacity,
+             &G::widgetHidden, &G::hidingTime, &G::ignoreMouse, &G::startup, &G::enableSounds,
+             &G::lastSelectedTab, &G::debug, &G::dblClickCommand, &G::openFile, &G::defaultEditor,
+             &G::maximiseFormX, &G::maximiseFormY,
+             // What the user typed on the Position tab is kept too.
+             &G::landscapeHoffset, &G::landscapeYoffset, &G::portraitHoffset, &G::portraitYoffset});
+        // The autostart entry only with settings that say the same (2).
+        const std::string entryFailure = failure ? "" : writeAutostartEntry();
         setPrefsTooltips(*this);                                                 // 4
         adjustMainControls();                                                    // 5
         activateWindow();                                                        // 6
         setFocus();
-        btnSave->setEnabled(false);                                              // 7
+        // A failed write leaves Save enabled, so the user can try again.
+        if (saved(failure, entryFailure)) btnSave->setEnabled(false);            // 7
     });
 }
 
-void writeAutostartEntry() {
+std::string writeAutostartEntry() {
     // The entry starts this very program; switched off, it stays but is
     // disabled rather than deleted.
-    savestring("HKEY_CURRENT_USER", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OrrelisWidget",
+    return savestring("HKEY_CURRENT_USER", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "OrrelisWidget",
                gbl.startup == "1" ? platform().process().executablePath() : "");
 }
 

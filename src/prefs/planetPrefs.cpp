@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QMoveEvent>
+#include <QPixmapCache>
 #include <QMenu>
 #include <QPushButton>
 
@@ -77,7 +78,13 @@ planetPrefs::planetPrefs()
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSave_Click(); });
 }
 
-planetPrefs::~planetPrefs() = default;
+planetPrefs::~planetPrefs() {
+    // The style caches the pictures of the window's buttons under a key
+    // made from the window's own palette, which no later window shares:
+    // without this each window left its pictures behind until the cache
+    // reached its limit (10 MiB). What other windows need is drawn again.
+    QPixmapCache::clear();
+}
 
 void planetPrefs::Form_Load() {
     trapLeave("Form_Load", kForm, [this] {
@@ -111,8 +118,10 @@ bool planetPrefs::IsVisible() const {
 
 void planetPrefs::readPrefsPosition() {
     trapLeave("readPrefsPosition", "Module Module1", [this] {
-        gbl.formXPos = fGetINISetting(gbl.settingsSection, "formXPos", gbl.settingsFile);
-        gbl.formYPos = fGetINISetting(gbl.settingsSection, "formYPos", gbl.settingsFile);
+        const std::vector<std::string> place =
+            fGetINISettings(gbl.settingsSection, {"formXPos", "formYPos"}, gbl.settingsFile);
+        gbl.formXPos = place[0];
+        gbl.formYPos = place[1];
         writtenX_ = gbl.formXPos;
         writtenY_ = gbl.formYPos;
         // A stored place is in twips of device pixels.
@@ -216,6 +225,9 @@ namespace {
 planetPrefs& loadedWindow() {
     if (!loaded) {
         loaded = new planetPrefs;
+        // What the load stores (a tab or theme the file lacks) goes to the
+        // file in one write when it ends.
+        SettingsWriteBatch batch;
         loaded->Form_Load();
     }
     return *loaded;
@@ -237,6 +249,7 @@ void makeProgramPreferencesAvailable() {
         }
         if (prefs.isMinimized()) prefs.showNormal();
         if (prefs.isMaximized()) return;
+        prefs.followSettings();
         prefs.readPrefsPosition();
         if (prefs.pos().x() == 0 && fMain().planetForm) {
             const toolkit::Form& widget = *fMain().planetForm;
@@ -254,15 +267,10 @@ void makeProgramPreferencesAvailable() {
 
 void loadPreferencesHidden() {
     trapLeave("loadPreferencesHidden", "Module modMain", [] {
-        // After the planet's first frame, so that the planet is not kept
-        // waiting for the window.
-        // The calls are tied to the planet's form, so a reload or shutdown
-        // before the first frame drops them.
-        toolkit::Form* form = fMain().planetForm.get();
-        if (!form) return;
-        auto load = [form] { QTimer::singleShot(0, form, [] { loadedWindow(); }); };
-        if (form->painted()) load();
-        else QObject::connect(form, &toolkit::Form::FirstFrame, form, load, Qt::SingleShotConnection);
+        // Once the planet's first frame is on the screen, so that the
+        // planet is not kept waiting for the window. Tied to the planet's
+        // form, so a reload or shutdown before that drops it.
+        if (toolkit::Form* form = fMain().planetForm.get()) form->afterFirstFrame([] { loadedWindow(); });
     });
 }
 
@@ -271,5 +279,9 @@ void unloadPreferences() {
 }
 
 bool preferencesVisible() { return loaded && loaded->IsVisible(); }
+
+void preferencesFollowSettings() {
+    if (loaded) loaded->followSettings();
+}
 
 }  // namespace orrelis

@@ -75,6 +75,10 @@ public:
     void populatePrefsComboBoxes();
     void adjustPrefsControls();
     void btnSave_Click();
+    // Shows in each bound control a setting that changed behind it (the
+    // wheel, the menu, a hide or reveal), quietly: no handler runs, Save is
+    // not enabled, and the other controls keep what the user typed.
+    void followSettings();
 
     // ---- Tabs
     void setframeHeights();
@@ -207,6 +211,8 @@ private:
     void keepInWorkArea();
     void applySavedFont();
     void sampleLockedPosition();
+    void noteShown(std::size_t row);
+    std::string savedValue(std::size_t row) const;
     void setClientSize(int widthTwips, int heightTwips);
     int outerWidthTwips() const;
     int outerHeightTwips() const;
@@ -224,6 +230,16 @@ private:
     bool shownOnce_ = false;
     bool watchPosition_ = false;
     std::string writtenX_, writtenY_;  // the position the settings file holds
+
+    // What each bound control was last given to show (one per row of the
+    // binding table): the setting's text and the control's value then.
+    struct Shown {
+        QWidget* control = nullptr;
+        std::string setting;
+        std::string value;
+    };
+    std::vector<Shown> shown_;
+    bool filling_ = false;
 
     struct Recorded {
         QPointer<QWidget> widget;
@@ -261,8 +277,11 @@ void loadPreferencesHidden();
 void unloadPreferences();
 // True only while the window is loaded, shown and in the normal state.
 bool preferencesVisible();
+// The loaded window's controls follow settings changed elsewhere.
+void preferencesFollowSettings();
 
-// Writes the autostart entry from the startup setting.
-void writeAutostartEntry();
+// Writes the autostart entry from the startup setting: "" when written,
+// else what went wrong.
+std::string writeAutostartEntry();
 
 }  // namespace orrelis

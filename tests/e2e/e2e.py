@@ -728,5 +728,7 @@ def setup():
 
 if __name__ == "__main__":
     import prefs_cases
+    import save_cases
     prefs_cases.add_to(suite, sys.modules[__name__])
+    save_cases.add_to(suite, sys.modules[__name__])
     sys.exit(suite.main(setup=setup, teardown=stop_helpers))

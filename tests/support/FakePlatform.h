@@ -68,7 +68,12 @@ public:
 
 class FakeAutostart : public AutostartService {
 public:
-    void setRunValue(const std::string& name, const std::string& data) override { values[name] = data; }
+    std::string setRunValue(const std::string& name, const std::string& data) override {
+        if (!failure.empty()) return failure;
+        values[name] = data;
+        return "";
+    }
+    std::string failure;  // what every write answers, when set
     std::map<std::string, std::string> values;
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -37,6 +39,35 @@ TEST_F(Autostart, StartsThisProgramQuotedAndIsDisabledNotDeleted) {
     const QString off = entry();
     EXPECT_TRUE(off.contains("\nHidden=true\n")) << off.toStdString();
     EXPECT_TRUE(off.contains("\nType=Application\n"));
+}
+
+TEST_F(Autostart, APathWithAControlCharacterIsRefusedAndWritesNoEntry) {
+    const std::string failure = platform().autostart().setRunValue("OrrelisWidget", "/opt/odd\x01name/orrelis");
+    EXPECT_NE(failure.find("OrrelisWidget.desktop cannot be written"), std::string::npos) << failure;
+    EXPECT_TRUE(entry().isEmpty());
+    EXPECT_EQ(platform().autostart().setRunValue("OrrelisWidget", "/opt/tab\there/orrelis"), "");
+    EXPECT_TRUE(entry().contains("\nExec=\"/opt/tab\\there/orrelis\"\n")) << entry().toStdString();
+}
+
+TEST_F(Autostart, LeftoversOfKilledWritesAreRemovedByTheNextWrite) {
+    QDir().mkpath(config.path() + "/autostart");
+    const QString stale = config.path() + "/autostart/OrrelisWidget.desktop.Ab12Cd";
+    const QString fresh = config.path() + "/autostart/OrrelisWidget.desktop.Xy34Zw";
+    const QString other = config.path() + "/autostart/Other.desktop.Ab12Cd";
+    for (const QString& path : {stale, fresh, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString& path : {stale, other}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(platform().autostart().setRunValue("OrrelisWidget", "/usr/bin/orrelis"), "");
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(QFile::exists(fresh)) << "another copy's write may be under way";
+    EXPECT_TRUE(QFile::exists(other));
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace orrelis {
 namespace {
 
@@ -30,9 +35,19 @@ TEST(CommandLine, OpenQuoteIsRejected) {
 }
 
 TEST(CommandLine, DesktopExecQuoting) {
-    EXPECT_EQ(desktopExecQuote("/usr/bin/orrelis"), "\"/usr/bin/orrelis\"");
-    EXPECT_EQ(desktopExecQuote("/opt/my $dir/100%"), "\"/opt/my \\\\$dir/100%%\"");
-    EXPECT_EQ(desktopExecQuote("a\\b\"c"), "\"a\\\\\\\\b\\\\\"c\"");
+    const std::vector<std::pair<std::string, std::optional<std::string>>> table = {
+        {"/usr/bin/orrelis", "\"/usr/bin/orrelis\""},
+        {"/opt/my $dir/100%", "\"/opt/my \\\\$dir/100%%\""},
+        {"a\\b\"c", "\"a\\\\\\\\b\\\\\"c\""},
+        {"/opt/tab\there", "\"/opt/tab\\there\""},
+        {"/opt/cr\rhere", "\"/opt/cr\\rhere\""},
+        {"/opt/lf\nhere", "\"/opt/lf\\nhere\""},
+        {"/opt/bell\ahere", std::nullopt},
+        {"/opt/escape\x1bhere", std::nullopt},
+        {"/opt/delete\x7fhere", std::nullopt},
+        {"/opt/caf\xc3\xa9", "\"/opt/caf\xc3\xa9\""},
+    };
+    for (const auto& [word, quoted] : table) EXPECT_EQ(desktopExecQuote(word), quoted) << word;
 }
 
 }  // namespace

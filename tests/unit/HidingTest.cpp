@@ -85,7 +85,8 @@ TEST_F(Hiding, UnhideRequestShowsThePlanetAndTheTimerFinishesLater) {
     EXPECT_FALSE(gbl.planetWidget->Hidden());
     EXPECT_EQ(setting("unhide"), "");
     EXPECT_TRUE(timers().revealWidgetTimer.isActive());
-    EXPECT_EQ(gbl.widgetHidden, "1");
+    EXPECT_EQ(gbl.widgetHidden, "0") << "the record says what the screen shows";
+    EXPECT_EQ(setting("widgetHidden"), "0");
     for (int i = 0; i < 11; ++i) revealWidgetTimer_Timer();
     EXPECT_FALSE(timers().revealWidgetTimer.isActive());
     EXPECT_EQ(setting("widgetHidden"), "0");

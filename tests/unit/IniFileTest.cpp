@@ -194,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplaceFirstDuplicateOnly", "[a]\nk=1\nk=2\n", "a", "k", "9", "[a]\nk=9\nk=2\n"},
         WriteCase{"WriteIntoFirstDuplicateSection", "[a]\nx=1\n[a]\nk=2\n", "a", "k", "9",
                   "[a]\nx=1\nk=9\n[a]\nk=2\n"},
-        WriteCase{"ValueWrittenAsGiven", "[a]\nk=1\n", "a", "k", " \"two words\"", "[a]\nk= \"two words\"\n"},
+        WriteCase{"ValueWrittenAsGiven", "[a]\nk=1\n", "a", "k", " two \"words\"", "[a]\nk= two \"words\"\n"},
+        WriteCase{"QuotedAtBothEndsGoesInOneMorePair", "[a]\nk=1\n", "a", "k", " \"two words\"",
+                  "[a]\nk=\" \"two words\"\"\n"},
         WriteCase{"EmptyValue", "[a]\nk=1\n", "a", "k", "", "[a]\nk=\n"},
         WriteCase{"ReplaceWholeLineWithNul", bytes("[a]\nk=1\0junk\nz=2\n", 17), "a", "k", "2",
                   "[a]\nk=2\nz=2\n"},
@@ -222,17 +224,41 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"RefuseEmptySection", "", "", "k", "1", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct RoundTripValue {
+    const char* name;
+    std::string value;
+    std::string readBack;  // what a read gives
+};
+
 TEST(IniUpdateRoundTrip, EveryWriteReadsBack) {
     const std::vector<std::string> texts = {
         "", "[a]", "[a]\r\nk=1", kBom + "[A]\n", "x=1\r\n[b]\rk=0\n", kKeptLines, bytes("[a]\0\nk=1", 9)};
+    const std::string longValue = std::string(498, 'v') + "\xc3\xa9" + "tail";
+    const std::vector<RoundTripValue> values = {
+        {"Plain", "new value", "new value"},
+        {"QuotedAtBothEnds", "\"/opt/my app/run\" --title \"hello world\"",
+         "\"/opt/my app/run\" --title \"hello world\""},
+        {"SingleQuotedAtBothEnds", "'a' and 'b'", "'a' and 'b'"},
+        {"QuotedWithBlanksOutside", " \"x\" ", " \"x\" "},
+        {"OneQuote", "\"", "\""},
+        {"LongerThan499IsReadCut", longValue, longValue.substr(0, 499)},
+        {"NotUtf8", "caf\xe9.txt \xff\xfe", "caf\xe9.txt \xff\xfe"},
+    };
     for (const std::string& text : texts) {
-        SCOPED_TRACE(text);
-        const std::string written = update(text, "a", "k", "new value");
-        EXPECT_EQ(lookup(written, "a", "k"), "new value");
-        EXPECT_EQ(lookup(written, "b", "k"), lookup(text, "b", "k"));
-        EXPECT_EQ(update(written, "a", "k", "new value"), written);
-        EXPECT_TRUE(lookup(update(written, "a", "k", std::nullopt), "a", "k").empty());
+        for (const RoundTripValue& v : values) {
+            SCOPED_TRACE(text + " / " + v.name);
+            const std::string written = update(text, "a", "k", v.value);
+            EXPECT_EQ(lookup(written, "a", "k"), v.readBack);
+            EXPECT_EQ(lookup(written, "b", "k"), lookup(text, "b", "k"));
+            EXPECT_EQ(update(written, "a", "k", v.value), written);
+            EXPECT_TRUE(lookup(update(written, "a", "k", std::nullopt), "a", "k").empty());
+        }
     }
+}
+
+TEST(IniUpdateRoundTrip, FilesWrittenBeforeStayReadable) {
+    EXPECT_EQ(lookup("[a]\nk=\"quoted\"\n", "a", "k"), "quoted");
+    EXPECT_EQ(lookup("[a]\nk=\"\"a\" b \"c\"\"\n", "a", "k"), "\"a\" b \"c\"");
 }
 
 // ---- The file on disk ------------------------------------------------------
@@ -366,7 +392,7 @@ TEST_F(IniFileOnDisk, DeleteRemovesKeyAndMissingFileStaysMissing) {
 }
 
 TEST_F(IniFileOnDisk, MissingFolderFailsAndIsNotCreated) {
-    EXPECT_FALSE(writeValue(dir_ / "no-folder" / "s.ini", "a", "k", "v"));
+    EXPECT_EQ(writeValue(dir_ / "no-folder" / "s.ini", "a", "k", "v").reason, "No such file or directory");
     EXPECT_FALSE(fs::exists(dir_ / "no-folder"));
     EXPECT_FALSE(takeIfEquals(dir_ / "no-folder" / "s.ini", "a", "k", "v"));
 }
@@ -381,7 +407,7 @@ TEST_F(IniFileOnDisk, RefusedWriteLeavesFileAlone) {
 TEST_F(IniFileOnDisk, FolderInPlaceOfFile) {
     fs::create_directory(file());
     EXPECT_EQ(readValue(file(), "a", "k"), "");
-    EXPECT_FALSE(writeValue(file(), "a", "k", "v"));
+    EXPECT_EQ(writeValue(file(), "a", "k", "v").reason, "Is a directory");
     EXPECT_FALSE(takeIfEquals(file(), "a", "k", "v"));
     EXPECT_TRUE(fs::is_directory(file()));
     EXPECT_TRUE(fs::is_empty(file()));
@@ -398,7 +424,7 @@ TEST_F(IniFileOnDisk, ReadOnlyFileIsNotReplaced) {
     writeFile(file(), "[a]\nk=1\n");
     fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(readValue(file(), "a", "k"), "1");
-    EXPECT_FALSE(writeValue(file(), "a", "k", "2"));
+    EXPECT_EQ(writeValue(file(), "a", "k", "2").reason, "Permission denied");
     EXPECT_FALSE(writeValue(file(), "a", "j", std::nullopt));
     EXPECT_FALSE(takeIfEquals(file(), "a", "k", "1"));
     EXPECT_EQ(readFile(file()), "[a]\nk=1\n");
@@ -475,7 +501,7 @@ TEST_F(IniFileOnDisk, SymlinkLoopFails) {
     fs::create_symlink(file("b.ini"), file("a.ini"));
     fs::create_symlink(file("a.ini"), file("b.ini"));
     EXPECT_EQ(readValue(file("a.ini"), "a", "k"), "");
-    EXPECT_FALSE(writeValue(file("a.ini"), "a", "k", "1"));
+    EXPECT_EQ(writeValue(file("a.ini"), "a", "k", "1").reason, "Too many levels of symbolic links");
 }
 
 TEST_F(IniFileOnDisk, PermissionBitsAreKept) {

@@ -12,6 +12,7 @@
 #include "widget/cwPlanet.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
@@ -64,10 +65,14 @@ INSTANTIATE_TEST_SUITE_P(Platforms, Notifications,
 
 using UnhideWatch = testing::WidgetFixture;
 
-TEST_F(UnhideWatch, RequestWrittenBeforeTheWatchIsNotLost) {
+TEST_F(UnhideWatch, RequestWrittenBeforeTheWatchIsTakenOnceThePlanetIsOnTheScreen) {
     // Written while the program started: no change event will come for it.
     writeSettings("firstTimeRun=false\r\nunhide=true\r\n");
     start();
+    EXPECT_EQ(setting("unhide"), "true") << "the file was touched before the planet's first frame";
+    toolkit::Form& form = *fMain().planetForm;
+    for (int i = 0; i < 100 && !form.frameShown(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(setting("unhide"), "");
     EXPECT_TRUE(fake.messageBox.calls.empty());
 }
@@ -136,6 +141,53 @@ TEST_F(LinuxFileWatch, SeesReplacedAndRewrittenFilesUntilStopped) {
     ASSERT_TRUE(ini::writeValue(file, kSection, "unhide", std::nullopt));
     EXPECT_FALSE(changeSeen(before, 500)) << "after stop";
 }
+
+// A watch dies with its folder: when the folder is deleted and made again,
+// or another folder is renamed into its place, the watch follows the name.
+struct ReplacedFolder {
+    const char* name;
+    void (*replace)(const QString& folder);
+};
+
+void PrintTo(const ReplacedFolder& c, std::ostream* os) { *os << c.name; }
+
+class LinuxFileWatchReplaced : public LinuxFileWatch, public ::testing::WithParamInterface<ReplacedFolder> {
+protected:
+    // Lets the events of the change arrive and be handled.
+    void settle() {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+TEST_P(LinuxFileWatchReplaced, SeesTheRequestInTheNewFolder) {
+    ASSERT_TRUE(folder.isValid());
+    const QString settings = folder.path() + "/Orrelis";
+    ASSERT_TRUE(QDir().mkpath(settings));
+    const std::string file = settings.toStdString() + "/settings.ini";
+    ASSERT_TRUE(ini::writeValue(file, kSection, "gaugeSize", "30"));
+    FileWatch& watch = platform().fileWatch();
+    if (!watch.watch(file, [this] { ++calls; })) GTEST_SKIP() << "no inotify watch can be set here";
+
+    GetParam().replace(settings);
+    settle();
+    ASSERT_TRUE(QDir().mkpath(settings));
+    settle();
+    const int before = calls;
+    ASSERT_TRUE(ini::writeValue(file, kSection, "unhide", "true"));
+    EXPECT_TRUE(changeSeen(before)) << "the request in the new folder went unseen";
+    settle();
+    const int afterRequest = calls;
+    std::ofstream(file, std::ios::app) << "opacity=50\r\n";
+    EXPECT_TRUE(changeSeen(afterRequest)) << "a write in place in the new folder went unseen";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, LinuxFileWatchReplaced,
+    ::testing::Values(ReplacedFolder{"DeletedAndMadeAgain", [](const QString& f) { QDir(f).removeRecursively(); }},
+                      ReplacedFolder{"RenamedAndReplaced", [](const QString& f) { QDir().rename(f, f + ".old"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orrelis

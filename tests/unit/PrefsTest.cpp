@@ -30,6 +30,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -117,6 +119,22 @@ TEST_F(PrefsTest, CloseUnloadsAndTheNextOpeningLoadsAfresh) {
     makeProgramPreferencesAvailable();
     ASSERT_NE(preferencesWindow(), nullptr);
     EXPECT_EQ(preferencesWindow()->pos(), placed);
+}
+
+TEST_F(PrefsTest, AnUnloadedWindowLeavesNoStylePicturesCached) {
+    // The style keys its cached pictures by the window's own palette, so
+    // no later window would use what this one left.
+    planetPrefs& prefs = open();
+    prefs.markShown();
+    prefs.grab();
+    QPixmap sample(16, 16);
+    sample.fill(Qt::red);
+    ASSERT_TRUE(QPixmapCache::insert("left by the window", sample));
+    control<QPushButton>(prefs, "btnCancel")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(preferencesWindow(), nullptr);
+    QPixmap found;
+    EXPECT_FALSE(QPixmapCache::find("left by the window", &found));
 }
 
 // Opening a shown window never moves it; it is brought forward and given

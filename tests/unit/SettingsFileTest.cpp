@@ -2,6 +2,7 @@
 #include "core/IniFile.h"
 #include "core/SettingsKeys.h"
 #include "placement/frmTimer.h"
+#include "platform/IniStore.h"
 #include "platform/SettingsFile.h"
 #include "support/FakePlatform.h"
 #include "widget/cwPlanet.h"
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace orrelis {
 namespace {
@@ -130,6 +135,48 @@ TEST_F(SettingsFileTest, WriteAndDeleteOneKey) {
     sPutINISetting(gbl.settingsSection, "gaugeSize", std::nullopt, gbl.settingsFile);
     EXPECT_EQ(fGetINISetting(gbl.settingsSection, "gaugeSize", gbl.settingsFile), "");
     EXPECT_TRUE(fake.messageBox.calls.empty());
+}
+
+TEST_F(SettingsFileTest, SeveralValuesComeFromOneRead) {
+    writeFile("[Software\\Orrelis]\r\nformYPos=300\r\nformXPos=120\r\n");
+    getToolSettingsFile();
+    EXPECT_EQ(fGetINISettings(gbl.settingsSection, {"formXPos", "formYPos", "absent"}, gbl.settingsFile),
+              (std::vector<std::string>{"120", "300", ""}));
+}
+
+TEST_F(SettingsFileTest, BatchedStoresReachTheFileInOneWriteWhenTheOutermostBatchEnds) {
+    const std::string before = "[Software\\Orrelis]\r\nfirstTimeRun=false\r\n";
+    writeFile(before);
+    getToolSettingsFile();
+    {
+        SettingsWriteBatch outer;
+        {
+            SettingsWriteBatch inner;
+            storeSetting(&GlobalState::skinTheme, "light");
+            storeSetting(&GlobalState::lastSelectedTab, "fonts");
+        }
+        storeSetting(&GlobalState::skinTheme, "dark");
+        EXPECT_EQ(gbl.skinTheme, "dark");
+        EXPECT_EQ(ini::readText(gbl.settingsFile), before) << "written before the outermost batch ended";
+    }
+    EXPECT_EQ(ini::readText(gbl.settingsFile), before + "skinTheme=dark\r\nlastSelectedTab=fonts\r\n");
+    storeSetting(&GlobalState::lastSelectedTab, "about");
+    EXPECT_EQ(fGetINISetting(gbl.settingsSection, "lastSelectedTab", gbl.settingsFile), "about")
+        << "a store after the batch is written at once";
+}
+
+TEST_F(SettingsFileTest, BatchOfValuesTheFileHoldsLeavesTheFileAlone) {
+    writeFile("[Software\\Orrelis]\r\nskinTheme=dark\r\nlastSelectedTab=general\r\n");
+    getToolSettingsFile();
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(gbl.settingsFile.c_str(), &before), 0);
+    {
+        SettingsWriteBatch batch;
+        storeSetting(&GlobalState::skinTheme, "dark");
+        storeSetting(&GlobalState::lastSelectedTab, "general");
+    }
+    ASSERT_EQ(::stat(gbl.settingsFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
 }
 
 TEST_F(SettingsFileTest, RunValueGoesToAutostart) {

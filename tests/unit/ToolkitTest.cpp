@@ -226,6 +226,31 @@ TEST(Toolkit, OnlyPaintedPixelsBelongToTheWindow) {
     EXPECT_LE(form.shape().boundingRect().right(), 147);
 }
 
+TEST(Toolkit, FirstFrameIsAnnouncedFromTheEventLoopOnceTheWindowShowsIt) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 300, 300);
+    form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 300, 300);
+    int frames = 0, steps = 0;
+    QObject::connect(&form, &Form::FirstFrame, [&] { ++frames; });
+    form.afterFirstFrame([&] { ++steps; });
+    form.grab();  // drawn, but not on the screen
+    form.show();
+    form.repaint();
+    EXPECT_EQ(frames, 0) << "announced inside the paint";
+    for (int i = 0; i < 100 && !form.frameShown(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(form.frameShown());
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(steps, 1);
+    form.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames, 1) << "announced again";
+    // Once the frame is shown, a step runs from the event loop, not inside the call.
+    form.afterFirstFrame([&] { ++steps; });
+    EXPECT_EQ(steps, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps, 2);
+}
+
 TEST(Toolkit, ScaledPictureIsCachedPerSize) {
     imageList().add("planet", kPlanet);
     const qint64 key = imageList().scaled("planet", QSize(143, 143))->image.cacheKey();
