@@ -27,11 +27,13 @@
 
 #include <canberra.h>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -401,6 +403,25 @@ public:
     }
 };
 
+// The running binary's folder as a name Qt can open. Qt names files in
+// UTF-8, so a folder whose name is not (a Latin-1 "caf\xe9", say) has no
+// faithful QString; it is then reached through a descriptor held open for the
+// program's life, under the all-ASCII name /proc/self/fd/N. The descriptor is
+// inherited by the programs the widget starts, so the name works there too.
+QString executableFolder() {
+    std::string bytes(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", bytes.data(), bytes.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= bytes.size())
+        return QCoreApplication::applicationDirPath();
+    bytes.resize(static_cast<std::size_t>(length));
+    bytes.erase(std::max<std::size_t>(bytes.rfind('/'), 1));
+    const QString name = QString::fromUtf8(bytes);
+    if (name.toUtf8().toStdString() == bytes) return name;
+    static const int folder = ::open(bytes.c_str(), O_PATH | O_DIRECTORY);
+    if (folder < 0) return QCoreApplication::applicationDirPath();
+    return QStringLiteral("/proc/self/fd/%1").arg(folder);
+}
+
 class LinuxProcess : public ProcessService {
 public:
     void exitProcess(int code) override {
@@ -416,7 +437,7 @@ public:
     }
 
     std::string programFolder() const override {
-        const QString beside = QCoreApplication::applicationDirPath();
+        const QString beside = executableFolder();
         if (QDir(beside + "/resources").exists()) return beside.toStdString();
         const QString shared = QDir::cleanPath(beside + "/../share/orrelis");
         if (QDir(shared).exists()) return shared.toStdString();

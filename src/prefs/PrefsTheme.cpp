@@ -18,6 +18,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 
 namespace orrelis {
@@ -35,6 +36,24 @@ std::int32_t systemButtonFace() {
     const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Button);
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
+
+// Reports the application's palette changes: a change of the desktop's
+// colours arrives as one, sent to the application object alone.
+class PaletteWatch : public QObject {
+public:
+    PaletteWatch(QObject* owner, std::function<void()> changed) : QObject(owner), changed_(std::move(changed)) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) changed_();
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
 
 void paintBackground(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette palette = w->palette();
@@ -100,6 +119,14 @@ void planetPrefs::setModernThemeColours() {
 void planetPrefs::themeTimer_Timer() {
     trapLeave("themeTimer_Timer", kForm, [this] {
         if (systemButtonFace() != gbl.storedButtonFace) setThemeColour();
+    });
+}
+
+// In automatic mode a change of the desktop's colours re-skins at once, not
+// only at the timer's next tick.
+void planetPrefs::watchPalette() {
+    new PaletteWatch(this, [this] {
+        if (themeTimer.isActive()) themeTimer_Timer();
     });
 }
 

@@ -70,6 +70,7 @@ planetPrefs::planetPrefs()
     buildMenu();
     connectHandlers();
     watchMouse();
+    watchPalette();
     makeAccessible();
     connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
     connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
@@ -210,11 +211,6 @@ void planetPrefs::setClientSize(int widthTwips, int heightTwips) {
 
 int planetPrefs::outerWidthTwips() const { return twips::fromPixelsX(frameGeometry().width()); }
 int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeometry().height()); }
-
-void planetPrefs::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange && themeTimer.isActive()) themeTimer_Timer();
-}
 
 // ------------------------------------------------------ the rest of the program
 

@@ -191,7 +191,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
@@ -218,6 +217,7 @@ private:
     int outerHeightTwips() const;
     void setIconImages(const char* scheme);
     void reloadIconImages();
+    void watchPalette();
     void chooseScheme(bool dark);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 

@@ -74,6 +74,11 @@ struct Interruption {
     bool shown;              // how it settles
 };
 
+void PrintTo(const Interruption& c, std::ostream* os) {
+    *os << c.name << " (" << c.ticksBefore << " ticks, " << (c.clickDuringFadeIn ? "click in the fade-in" : "About in the fade-out")
+        << ", settles " << (c.shown ? "shown" : "gone") << ")";
+}
+
 class AboutSettles : public About, public ::testing::WithParamInterface<Interruption> {};
 
 TEST_P(AboutSettles, FullyShownOrFullyGone) {

@@ -36,6 +36,11 @@ struct DisplayCase {
     bool asksX11;
 };
 
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name << " (platform \"" << c.chosen << "\", DISPLAY \"" << c.display << "\", WAYLAND_DISPLAY \""
+        << c.wayland << "\", X11 " << (c.x11Opens ? "opens" : "fails") << ")";
+}
+
 class PlanDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(PlanDisplay, ChoosesThePlatform) {
@@ -121,6 +126,8 @@ struct OptionCase {
     const char* fallback;
     const char* value;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name << " (-" << c.option << " -> \"" << c.value << "\")"; }
 
 class QtOption : public ::testing::TestWithParam<OptionCase> {};
 

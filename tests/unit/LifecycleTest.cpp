@@ -109,8 +109,18 @@ TEST_F(Lifecycle, StartUpTurnsOnlyAnExactTrueFirstRunIntoFalse) {
     }
 }
 
-class UnhideMode : public testing::WidgetFixture,
-                   public ::testing::WithParamInterface<std::pair<std::vector<const char*>, bool>> {
+struct UnhideCase {
+    std::vector<const char*> arguments;  // after the program's name
+    bool unhide;
+};
+
+void PrintTo(const UnhideCase& c, std::ostream* os) {
+    *os << "arguments";
+    for (const char* argument : c.arguments) *os << " \"" << argument << "\"";
+    *os << (c.unhide ? ": an unhide request" : ": a normal start");
+}
+
+class UnhideMode : public testing::WidgetFixture, public ::testing::WithParamInterface<UnhideCase> {
 protected:
     void TearDown() override {
         keepRawArguments(0, nullptr);
@@ -134,16 +144,16 @@ TEST_P(UnhideMode, OnlyTheExactRawArgumentWritesTheRequestAndEndsBeforeAnyWindow
 
 INSTANTIATE_TEST_SUITE_P(
     Lifecycle, UnhideMode,
-    ::testing::Values(std::pair{std::vector<const char*>{"unhide"}, true},
-                      std::pair{std::vector<const char*>{"-platform", "xcb", "unhide"}, false},
-                      std::pair{std::vector<const char*>{"UNHIDE"}, false},
-                      std::pair{std::vector<const char*>{"unhide", "x"}, false},
-                      std::pair{std::vector<const char*>{" unhide"}, false},
-                      std::pair{std::vector<const char*>{"un hide"}, false},
-                      std::pair{std::vector<const char*>{}, false}),
+    ::testing::Values(UnhideCase{std::vector<const char*>{"unhide"}, true},
+                      UnhideCase{std::vector<const char*>{"-platform", "xcb", "unhide"}, false},
+                      UnhideCase{std::vector<const char*>{"UNHIDE"}, false},
+                      UnhideCase{std::vector<const char*>{"unhide", "x"}, false},
+                      UnhideCase{std::vector<const char*>{" unhide"}, false},
+                      UnhideCase{std::vector<const char*>{"un hide"}, false},
+                      UnhideCase{std::vector<const char*>{}, false}),
     [](const auto& info) {
         std::string name;
-        for (const char* argument : info.param.first)
+        for (const char* argument : info.param.arguments)
             for (const char* c = argument; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return (name.empty() ? std::string("none") : name) + "_" + std::to_string(info.index);
     });

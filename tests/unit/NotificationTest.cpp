@@ -29,6 +29,11 @@ struct NotifyCase {
     bool fileWatchable;
 };
 
+void PrintTo(const NotifyCase& c, std::ostream* os) {
+    *os << c.name << " (screen " << (c.screenNotifies ? "notifies" : "polled") << ", file "
+        << (c.fileWatchable ? "watched" : "polled") << ")";
+}
+
 class Notifications : public testing::WidgetFixture, public ::testing::WithParamInterface<NotifyCase> {};
 
 TEST_P(Notifications, EachPollRunsOnlyWithoutItsNotification) {

@@ -26,6 +26,12 @@ struct PictureCase {
     File about;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) {
+    const char* words[] = {"good", "missing", "damaged"};
+    *os << c.name << " (planet " << words[static_cast<int>(c.planet)] << ", about "
+        << words[static_cast<int>(c.about)] << ")";
+}
+
 std::string caseName(const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; }
 
 // A program folder with the two pictures as the case wants them.

@@ -9,6 +9,7 @@
 #include "placement/frmTimer.h"
 #include "app/modMain.h"
 #include "platform/FileUtils.h"
+#include "platform/IniStore.h"
 #include "prefs/BalloonTip.h"
 #include "prefs/PrefsBinding.h"
 #include "prefs/modTooltips.h"
@@ -39,8 +40,6 @@
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QToolTip>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -76,13 +75,34 @@ protected:
             if (line.contains('=')) keys.push_back(line.section('=', 0, 0).toStdString());
         return keys;
     }
-    const Binding& binding(const std::string& control) {
-        for (const Binding& row : prefsBindings())
-            if (row.control && control == row.control) return row;
-        ADD_FAILURE() << control;
-        return prefsBindings().front();
+    // The record's field for a settings key, found by the key's name.
+    static std::string& record(const std::string& key) {
+        for (const SettingKey& k : settingKeys())
+            if (key == k.name) return gbl.*k.field;
+        ADD_FAILURE() << "no settings key " << key;
+        static std::string none;
+        return none;
     }
 };
+
+// What a control holds, as the setting's text, read the way a user sees it.
+std::string heldBy(const QWidget& w) {
+    if (auto* box = qobject_cast<const QCheckBox*>(&w)) return box->isChecked() ? "1" : "0";
+    if (auto* list = qobject_cast<const QComboBox*>(&w)) return std::to_string(list->currentIndex());
+    if (auto* slider = qobject_cast<const QSlider*>(&w)) return std::to_string(slider->value());
+    if (auto* text = qobject_cast<const QLineEdit*>(&w)) return text->text().toStdString();
+    ADD_FAILURE() << "not a bound kind of control: " << w.objectName().toStdString();
+    return {};
+}
+
+// Changes a control the way a user would, to hold this setting's text.
+void setHeld(QWidget& w, const std::string& value) {
+    if (auto* box = qobject_cast<QCheckBox*>(&w)) box->setChecked(value == "1");
+    else if (auto* list = qobject_cast<QComboBox*>(&w)) list->setCurrentIndex(std::stoi(value));
+    else if (auto* slider = qobject_cast<QSlider*>(&w)) slider->setValue(std::stoi(value));
+    else if (auto* text = qobject_cast<QLineEdit*>(&w)) text->setText(QString::fromStdString(value));
+    else ADD_FAILURE() << "not a bound kind of control: " << w.objectName().toStdString();
+}
 
 // ------------------------------------------------------------ lifecycle
 
@@ -195,25 +215,48 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsPlacement,
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, PositionTimerWritesOnlyAShownWindowsChangedPlace) {
-    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=1500\r\n");
-    struct stat before {};
-    ASSERT_EQ(::stat(settingsPath().c_str(), &before), 0);
-    prefs.positionTimer_Timer();  // unchanged: nothing written
-    prefs.markShown();
+    writeSettings("firstTimeRun=false\r\nformXPos=1500\r\nformYPos=1500\r\n");
+    start();
+    for (int i = 0; i < 50 && !preferencesWindow(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_NE(preferencesWindow(), nullptr);
+    planetPrefs& prefs = *preferencesWindow();  // loaded, never shown
+    // Another copy of the keys, as an editor might leave them: a write of
+    // the window's place would replace them, so they show any write at all.
+    const auto edit = [&](const char* x, const char* y) {
+        ini::writeValue(settingsPath(), "Software\\Orrelis", "formXPos", x);
+        ini::writeValue(settingsPath(), "Software\\Orrelis", "formYPos", y);
+    };
+    const auto otherwiseEdited = [&] { edit("11", "22"); };
+    otherwiseEdited();
+    prefs.move(150, 120);
     prefs.positionTimer_Timer();
-    struct stat after {};
-    ASSERT_EQ(::stat(settingsPath().c_str(), &after), 0);
-    EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced though nothing moved";
+    EXPECT_EQ(setting("formXPos"), "11") << "a window never shown wrote its place";
+    edit("1500", "1500");
+    makeProgramPreferencesAvailable();  // shown where the file says
+    ASSERT_EQ(prefs.pos(), QPoint(100, 100));
+    otherwiseEdited();
+    prefs.positionTimer_Timer();
+    EXPECT_EQ(setting("formXPos"), "11") << "an unchanged place was written";
+    EXPECT_EQ(setting("formYPos"), "22");
     prefs.move(150, 120);
     EXPECT_TRUE(prefs.positionTimer.isActive()) << "a move starts the position timer";
     EXPECT_TRUE(prefs.positionTimer.isSingleShot()) << "an unmoved window must not wake the program";
     prefs.positionTimer_Timer();
     EXPECT_EQ(setting("formXPos"), "2250");
     EXPECT_EQ(setting("formYPos"), "1800");
-    ::stat(settingsPath().c_str(), &before);
+    otherwiseEdited();
     prefs.positionTimer_Timer();
-    ::stat(settingsPath().c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(setting("formXPos"), "11") << "the place just written was written again";
+}
+
+TEST_F(PrefsTest, AMinimisedWindowKeepsTheLastPlaceItHadAsAWindow) {
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=1500\r\n");
+    prefs.setWindowState(Qt::WindowMinimized);
+    prefs.move(150, 120);
+    prefs.positionTimer_Timer();
+    EXPECT_EQ(setting("formXPos"), "1500");
+    prefs.Form_Unload();
+    EXPECT_EQ(setting("formXPos"), "1500") << "written on closing";
 }
 
 TEST_F(PrefsTest, HelpOpensTheHelpOrSaysItIsMissing) {
@@ -239,52 +282,78 @@ TEST_F(PrefsTest, HelpOpensTheHelpOrSaysItIsMissing) {
 
 struct BindCase {
     const char* control;
+    const char* key;      // the settings key the control edits
     const char* stored;   // what the file holds at the start
     const char* shown;    // what the control then holds, as the setting's text
     const char* changed;  // a new value for the control; Save writes it
 };
 
-void PrintTo(const BindCase& c, std::ostream* os) { *os << c.control << " " << c.stored << " -> " << c.changed; }
+void PrintTo(const BindCase& c, std::ostream* os) {
+    *os << c.control << " (" << c.key << "=" << c.stored << " shown as \"" << c.shown << "\", changed to \""
+        << c.changed << "\")";
+}
 
 class PrefsBind : public PrefsTest, public ::testing::WithParamInterface<BindCase> {};
 
+const BindCase kBindCases[] = {
+    BindCase{"chkGaugeFunctions", "gaugeFunctions", "0", "0", "1"},
+    BindCase{"chkGenStartup", "startup", "0", "0", "1"},
+    BindCase{"sliGaugeSize", "gaugeSize", "40", "40", "150"},
+    BindCase{"cmbScrollWheelDirection", "scrollWheelDirection", "0", "0", "1"},
+    BindCase{"chkEnableTooltips", "enableTooltips", "0", "0", "1"},
+    BindCase{"chkEnableBalloonTooltips", "enableBalloonTooltips", "1", "1", "0"},
+    BindCase{"chkShowTaskbar", "showTaskbar", "1", "1", "0"},
+    BindCase{"chkEnableSounds", "enableSounds", "0", "0", "1"},
+    BindCase{"cmbDebug", "debug", "1", "1", "0"},
+    BindCase{"txtDblClickCommand", "dblClickCommand", "ls -l", "ls -l", "true"},
+    BindCase{"txtOpenFile", "openFile", "/tmp/a b.txt", "/tmp/a b.txt", "/tmp/c"},
+    BindCase{"txtDefaultEditor", "defaultEditor", "/src/x.pro", "/src/x.pro", ""},
+    BindCase{"txtPrefsFont", "prefsFont", "DejaVu Sans", "DejaVu Sans", "DejaVu Serif"},
+    BindCase{"txtPrefsFontSize", "prefsFontSize", "9", "9", "10"},
+    BindCase{"cmbAspectHidden", "aspectHidden", "1", "1", "0"},
+    BindCase{"cmbWidgetPosition", "widgetPosition", "1", "1", "0"},
+    BindCase{"cmbWidgetLandscape", "widgetLandscape", "1", "1", "0"},
+    BindCase{"cmbWidgetPortrait", "widgetPortrait", "1", "1", "0"},
+    BindCase{"txtLandscapeHoffset", "landscapeHoffset", "120", "120", "130"},
+    BindCase{"txtLandscapeVoffset", "landscapeYoffset", "40", "40", "50"},
+    BindCase{"txtPortraitHoffset", "portraitHoffset", "7", "7", ""},
+    BindCase{"txtPortraitYoffset", "portraitYoffset", "8", "8", "9"},
+    BindCase{"cmbWindowLevel", "windowLevel", "2", "2", "0"},
+    BindCase{"chkIgnoreMouse", "ignoreMouse", "1", "1", "0"},
+    BindCase{"chkPreventDragging", "preventDragging", "0", "0", "1"},
+    BindCase{"sliOpacity", "opacity", "60", "60", "90"},
+    BindCase{"chkWidgetHidden", "widgetHidden", "0", "0", "1"},
+    BindCase{"cmbHidingTime", "hidingTime", "3", "3", "5"},
+};
+
 TEST_P(PrefsBind, FillsTheControlAndSaveWritesWhatItHolds) {
     const BindCase& c = GetParam();
-    const Binding& row = binding(c.control);
-    const std::string key = [&] {
-        for (const SettingKey& k : settingKeys())
-            if (k.field == row.field) return std::string(k.name);
-        return std::string();
-    }();
-    planetPrefs& prefs = open(key + "=" + c.stored + "\r\n");
+    planetPrefs& prefs = open(std::string(c.key) + "=" + c.stored + "\r\n");
     QWidget* widget = control<QWidget>(prefs, c.control);
-    EXPECT_EQ(controlValue(*widget, row), c.shown);
-    gbl.*row.field = c.changed;
-    fillControl(*widget, row);
+    EXPECT_EQ(heldBy(*widget), c.shown);
+    setHeld(*widget, c.changed);
+    // Some handlers copy their control into the record at once: Save must
+    // still take the value from the control, not from the record. A handler
+    // that also writes its setting at once has told the window so, and the
+    // record set back after that would be the widget undoing it, which the
+    // window follows.
+    if (setting(c.key) != c.changed) record(c.key) = c.stored;
     prefs.btnSave_Click();
-    EXPECT_EQ(setting(key), c.changed);
-    EXPECT_EQ(gbl.*row.field, c.changed);
+    EXPECT_EQ(setting(c.key), c.changed);
+    EXPECT_EQ(record(c.key), c.changed);
     EXPECT_FALSE(control<QPushButton>(prefs, "btnSave")->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBind,
-    ::testing::Values(
-        BindCase{"chkGaugeFunctions", "0", "0", "1"}, BindCase{"chkGenStartup", "0", "0", "1"},
-        BindCase{"sliGaugeSize", "40", "40", "150"}, BindCase{"cmbScrollWheelDirection", "0", "0", "1"},
-        BindCase{"chkEnableTooltips", "0", "0", "1"}, BindCase{"chkEnableBalloonTooltips", "1", "1", "0"},
-        BindCase{"chkShowTaskbar", "1", "1", "0"}, BindCase{"chkEnableSounds", "0", "0", "1"},
-        BindCase{"cmbDebug", "1", "1", "0"}, BindCase{"txtDblClickCommand", "ls -l", "ls -l", "true"},
-        BindCase{"txtOpenFile", "/tmp/a b.txt", "/tmp/a b.txt", "/tmp/c"},
-        BindCase{"txtDefaultEditor", "/src/x.pro", "/src/x.pro", ""},
-        BindCase{"txtPrefsFont", "DejaVu Sans", "DejaVu Sans", "DejaVu Serif"},
-        BindCase{"txtPrefsFontSize", "9", "9", "10"}, BindCase{"cmbAspectHidden", "1", "1", "0"},
-        BindCase{"cmbWidgetPosition", "1", "1", "0"}, BindCase{"cmbWidgetLandscape", "1", "1", "0"},
-        BindCase{"cmbWidgetPortrait", "1", "1", "0"}, BindCase{"txtLandscapeHoffset", "120", "120", "130"},
-        BindCase{"txtLandscapeVoffset", "40", "40", "50"}, BindCase{"txtPortraitHoffset", "7", "7", ""},
-        BindCase{"txtPortraitYoffset", "8", "8", "9"}, BindCase{"cmbWindowLevel", "2", "2", "0"},
-        BindCase{"chkIgnoreMouse", "1", "1", "0"}, BindCase{"chkPreventDragging", "0", "0", "1"},
-        BindCase{"sliOpacity", "60", "60", "90"}, BindCase{"cmbHidingTime", "3", "3", "5"}),
-    [](const auto& info) { return std::string(info.param.control); });
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBind, ::testing::ValuesIn(kBindCases),
+                         [](const auto& info) { return std::string(info.param.control); });
+
+TEST(PrefsBindTable, EveryBoundControlHasItsCase) {
+    for (const Binding& row : prefsBindings()) {
+        if (!row.control) continue;
+        const auto has = [&](const BindCase& c) { return std::string(c.control) == row.control; };
+        EXPECT_TRUE(std::any_of(std::begin(kBindCases), std::end(kBindCases), has)) << row.control;
+    }
+}
 
 TEST_F(PrefsTest, ValuesAControlCannotTakeShowTheDefaultAndTheFillGoesOn) {
     planetPrefs& prefs = open("hidingTime=9\r\nwindowLevel=7\r\nshowTaskbar=5\r\nscrollWheelDirection=-1\r\nopacity=60\r\n");
@@ -339,10 +408,13 @@ TEST_F(PrefsTest, SaveWritesItsKeysInOrderAndRecreatesAMissingFile) {
 }
 
 TEST_F(PrefsTest, SaveWritesTheAutostartEntryForThisProgram) {
-    for (const auto& [startup, data] : {std::pair{"1", "/opt/orrelis/bin/orrelis"}, std::pair{"0", ""}}) {
-        planetPrefs& prefs = open(std::string("startup=") + startup + "\r\n");
+    // The box is changed before Save, so the entry must follow the box,
+    // not the value the record held.
+    for (const auto& [ticked, data] : {std::pair{true, "/opt/orrelis/bin/orrelis"}, std::pair{false, ""}}) {
+        planetPrefs& prefs = open(std::string("startup=") + (ticked ? "0" : "1") + "\r\n");
+        control<QCheckBox>(prefs, "chkGenStartup")->setChecked(ticked);
         prefs.btnSave_Click();
-        EXPECT_EQ(fake.autostart.values.at("OrrelisWidget"), data) << "startup=" << startup;
+        EXPECT_EQ(fake.autostart.values.at("OrrelisWidget"), data) << (ticked ? "ticked" : "unticked");
         TearDown();
     }
 }
@@ -369,10 +441,10 @@ void PrintTo(const TabCase& c, std::ostream* os) { *os << c.name; }
 
 class PrefsTabSwitch : public PrefsTest, public ::testing::WithParamInterface<TabCase> {};
 
-TEST_P(PrefsTabSwitch, ShowsOneFrameBordersItsButtonFitsTheHeightAndStoresTheTab) {
+TEST_P(PrefsTabSwitch, ComesBackShowsOneFrameBordersItsButtonFitsTheHeightAndStoresTheTab) {
     const TabCase& c = GetParam();
-    planetPrefs& prefs = open();
-    prefs.picButtonMouseUpEvent(*prefs.tabNamed(c.name));
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.name + "\r\n");
+    ASSERT_EQ(prefs.currentTab(), prefs.tabNamed(c.name)) << "the last tab did not come back";
     for (PrefsTab& tab : prefs.tabs()) {
         const bool chosen = std::string(tab.name) == c.name;
         EXPECT_EQ(tab.frame->isVisibleTo(&prefs), chosen) << tab.name;
@@ -385,6 +457,10 @@ TEST_P(PrefsTabSwitch, ShowsOneFrameBordersItsButtonFitsTheHeightAndStoresTheTab
     const bool about = std::string(c.name) == "about";
     EXPECT_EQ(control<QWidget>(prefs, "chkEnableResizing")->isVisibleTo(&prefs), about);
     EXPECT_EQ(control<QWidget>(prefs, "lblAsterix")->isVisibleTo(&prefs), !about);
+    // Another tab hides this one's frame and takes its button's border.
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed(std::string(c.name) == "general" ? "about" : "general"));
+    EXPECT_FALSE(prefs.tabNamed(c.name)->frame->isVisibleTo(&prefs));
+    EXPECT_EQ(prefs.tabNamed(c.name)->button->frameShape(), QFrame::NoFrame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsTabSwitch,
@@ -627,15 +703,42 @@ TEST_F(PrefsTest, SlidersActOnThePlanetAtOnce) {
     EXPECT_EQ(setting("gaugeSize"), "220");
 }
 
-TEST_F(PrefsTest, OpacitySliderLeavesAHiddenPlanetHidden) {
-    planetPrefs& prefs = open();
-    control<QCheckBox>(prefs, "chkWidgetHidden")->setChecked(true);
+// The ways the planet can be hidden while the opacity slider moves.
+struct HiddenCase {
+    const char* name;
+    const char* lines;                         // the settings at the start
+    std::function<void(planetPrefs&, testing::FakePlatform&)> hide;    // after opening
+    std::function<void(planetPrefs&, testing::FakePlatform&)> reveal;  // ends that hiding
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) {
+    *os << c.name << " (" << QString(c.lines).trimmed().replace("\r\n", ", ").toStdString() << ")";
+}
+
+const HiddenCase kHidden[] = {
+    {"TimedHide", "", [](planetPrefs& p, auto&) { p.chkWidgetHidden->setChecked(true); },
+     [](planetPrefs& p, auto&) { p.chkWidgetHidden->setChecked(false); }},
+    {"OrientationChosenInTheList", "", [](planetPrefs& p, auto&) { p.cmbAspectHidden->setCurrentIndex(2); },
+     [](planetPrefs& p, auto&) { p.cmbAspectHidden->setCurrentIndex(0); }},
+    {"ScreenTurnedToTheHiddenOrientation", "aspectHidden=1\r\n",
+     [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1080, 1920); },
+     [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1920, 1080); }},
+};
+
+class PrefsHiddenOpacity : public PrefsTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(PrefsHiddenOpacity, SliderLeavesAHiddenPlanetHiddenAndItsValueCountsOnReveal) {
+    planetPrefs& prefs = open(GetParam().lines);  // 1920 x 1080: landscape
+    GetParam().hide(prefs, fake);
     control<QSlider>(prefs, "sliOpacity")->setValue(50);
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.0);
     EXPECT_EQ(gbl.opacity, "50");
-    control<QCheckBox>(prefs, "chkWidgetHidden")->setChecked(false);
+    GetParam().reveal(prefs, fake);
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsHiddenOpacity, ::testing::ValuesIn(kHidden),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, HidingBoxHidesWritesAtOnceAndUntickingResetsTheCount) {
     planetPrefs& prefs = open();
@@ -683,14 +786,51 @@ TEST_F(PrefsTest, LockBoxLocksAndSamplesThePositionIntoTheLandscapeBoxes) {
     EXPECT_EQ(control<QLineEdit>(prefs, "txtPortraitHoffset")->text(), "5");
 }
 
+// A locked widget's place goes into the boxes of the screen's orientation;
+// the other orientation's boxes keep what the file holds.
+struct SampleCase {
+    const char* name;
+    int width, height;  // the screen
+    const char* sampledX;
+    const char* sampledY;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.name << " (" << c.width << " x " << c.height << ")"; }
+
+class PrefsLockedSample : public PrefsTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(PrefsLockedSample, TheFillPutsALockedWidgetsPlaceIntoTheBoxesOfTheOrientation) {
+    const SampleCase& c = GetParam();
+    fake.screen.width = c.width;
+    fake.screen.height = c.height;
+    planetPrefs& prefs = open("preventDragging=1\r\nlandscapeHoffset=1\r\nlandscapeYoffset=2\r\n"
+                              "portraitHoffset=3\r\nportraitYoffset=4\r\n");
+    const std::pair<const char*, const char*> boxes[] = {{"txtLandscapeHoffset", "1"}, {"txtLandscapeVoffset", "2"},
+                                                         {"txtPortraitHoffset", "3"}, {"txtPortraitYoffset", "4"}};
+    for (const auto& [name, stored] : boxes) {
+        QString expected = stored;
+        if (name == std::string(c.sampledX)) expected = QString::number(fMain().planetForm->Left());
+        if (name == std::string(c.sampledY)) expected = QString::number(fMain().planetForm->Top());
+        EXPECT_EQ(control<QLineEdit>(prefs, name)->text(), expected) << name;
+    }
+    EXPECT_TRUE(control<QLineEdit>(prefs, c.sampledX)->toolTip().startsWith("Last Sampled Form X Horizontal Position : "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsLockedSample,
+    ::testing::Values(SampleCase{"Landscape", 1920, 1080, "txtLandscapeHoffset", "txtLandscapeVoffset"},
+                      SampleCase{"Portrait", 1080, 1920, "txtPortraitHoffset", "txtPortraitYoffset"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PrefsTest, ProportionalPositionResetsAndGreysTheLockedPlaces) {
-    planetPrefs& prefs = open("widgetLandscape=1\r\nlandscapeHoffset=44\r\n");
+    planetPrefs& prefs = open("widgetLandscape=1\r\nwidgetPortrait=1\r\nlandscapeHoffset=44\r\n");
+    const char* const locked[] = {"cmbWidgetLandscape", "cmbWidgetPortrait", "txtLandscapeHoffset",
+                                  "txtLandscapeVoffset", "txtPortraitHoffset", "txtPortraitYoffset"};
     control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(1);
-    EXPECT_EQ(control<QComboBox>(prefs, "cmbWidgetLandscape")->currentIndex(), 0);
-    for (const char* name : {"cmbWidgetLandscape", "cmbWidgetPortrait", "txtLandscapeHoffset", "txtPortraitYoffset"})
-        EXPECT_FALSE(control<QWidget>(prefs, name)->isEnabled()) << name;
+    for (const char* name : {"cmbWidgetLandscape", "cmbWidgetPortrait"})
+        EXPECT_EQ(control<QComboBox>(prefs, name)->currentIndex(), 0) << name;
+    for (const char* name : locked) EXPECT_FALSE(control<QWidget>(prefs, name)->isEnabled()) << name;
     control<QComboBox>(prefs, "cmbWidgetPosition")->setCurrentIndex(0);
-    EXPECT_TRUE(control<QWidget>(prefs, "txtLandscapeHoffset")->isEnabled());
+    for (const char* name : locked) EXPECT_TRUE(control<QWidget>(prefs, name)->isEnabled()) << name;
     EXPECT_EQ(control<QLineEdit>(prefs, "txtLandscapeHoffset")->text(), "44");
 }
 
@@ -702,6 +842,7 @@ TEST_F(PrefsTest, DebugOffShowsTheExampleOnlyAsAPlaceholder) {
     control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(1);
     EXPECT_TRUE(box->isEnabled());
     EXPECT_EQ(box->text(), "/src/orrelis.pro");
+    EXPECT_TRUE(box->placeholderText().isEmpty()) << "the example stays under a path that can be edited";
     control<QComboBox>(prefs, "cmbDebug")->setCurrentIndex(0);
     prefs.btnSave_Click();
     EXPECT_EQ(setting("defaultEditor"), "/src/orrelis.pro");
@@ -731,6 +872,8 @@ const ImmediateCase kImmediate[] = {
      [] { return gbl.planetWidget->ZoomDirection(); }, "up"},
     {"OpacityOnThePlanet", [](planetPrefs& p) { find<QSlider>(p, "sliOpacity").setValue(20); },
      [] { return std::to_string(gbl.planetWidget->opacity()) + " " + gbl.opacity; }, "0.200000 20"},
+    {"SizeOnThePlanetInHundredths", [](planetPrefs& p) { find<QSlider>(p, "sliGaugeSize").setValue(80); },
+     [] { return std::to_string(gbl.planetWidget->Zoom()) + " " + gbl.gaugeSize; }, "0.800000 25"},
     {"SizeOnThePlanetHeldAtItsLimit", [](planetPrefs& p) { find<QSlider>(p, "sliGaugeSize").setValue(220); },
      [] { return std::to_string(gbl.planetWidget->Zoom()) + " " + gbl.gaugeSize; }, "1.200000 25"},
     {"LockOnThePlanet", [](planetPrefs& p) { find<QCheckBox>(p, "chkPreventDragging").setChecked(true); },
@@ -832,30 +975,71 @@ TEST_F(PrefsTest, SchemesPaintTickAndStoreThemselves) {
     EXPECT_EQ(setting("skinTheme"), "light");
 }
 
-TEST_F(PrefsTest, AutomaticSchemeFollowsTheButtonColourAndOnlyItsChanges) {
-    const QPalette original = QApplication::palette();
+// The desktop's colours as the program sees them: the application's
+// palette, given back at the end.
+class DesktopColours {
+public:
+    ~DesktopColours() { QApplication::setPalette(original_); }
+    void buttonFace(const QColor& colour) {
+        QPalette palette = original_;
+        palette.setColor(QPalette::Button, colour);
+        QApplication::setPalette(palette);
+    }
+
+private:
+    const QPalette original_ = QApplication::palette();
+};
+
+TEST_F(PrefsTest, AutomaticSchemeFollowsTheDesktopsColoursAndOnlyTheirChanges) {
+    const QColor classic(212, 208, 200), grey(200, 200, 200);
+    const QColor darkShade(212, 208, 199), lightShade(240, 240, 240);
+    DesktopColours desktop;
     planetPrefs& prefs = open("skinTheme=light\r\n");
-    QPalette classic = original;
-    classic.setColor(QPalette::Button, QColor(212, 208, 200));
-    QApplication::setPalette(classic);
+    desktop.buttonFace(classic);
+    EXPECT_EQ(gbl.skinTheme, "light") << "followed the desktop before the automatic mode was on";
     prefs.mnuAuto_Click();
     EXPECT_TRUE(prefs.themeTimer.isActive());
     EXPECT_EQ(gbl.skinTheme, "dark");
     EXPECT_EQ(setting("skinTheme"), "dark") << "written after the scheme's name is set";
     EXPECT_EQ(gbl.storedButtonFace, 13160660);
-    struct stat before {}, after {};
-    ::stat(settingsPath().c_str(), &before);
+
+    // An unchanged colour neither repaints, nor re-reads the icons, nor writes.
+    QPalette marked = prefs.palette();
+    marked.setColor(QPalette::Window, Qt::magenta);
+    prefs.setPalette(marked);
+    prefs.tabNamed("config")->icon->setPixmap(QPixmap());
+    ini::writeValue(settingsPath(), "Software\\Orrelis", "skinTheme", "edited");
     prefs.themeTimer_Timer();
-    ::stat(settingsPath().c_str(), &after);
-    EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged colour rewrote the file";
-    QPalette other = original;
-    other.setColor(QPalette::Button, QColor(200, 200, 200));
-    QApplication::setPalette(other);
-    prefs.themeTimer_Timer();
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), QColor(Qt::magenta)) << "repainted";
+    EXPECT_TRUE(prefs.tabNamed("config")->icon->pixmap().isNull()) << "the icons were read again";
+    EXPECT_EQ(setting("skinTheme"), "edited") << "the scheme was written again";
+
+    // A change of the desktop's colours arrives as a change of the
+    // application's palette and re-skins at once, before the timer's tick.
+    desktop.buttonFace(grey);
+    EXPECT_EQ(gbl.skinTheme, "light");
     EXPECT_EQ(setting("skinTheme"), "light");
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), lightShade);
+    desktop.buttonFace(classic);
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), darkShade);
+
+    // A scheme chosen by hand ends the following.
+    prefs.mnuLight_Click();
+    EXPECT_FALSE(prefs.themeTimer.isActive());
+    desktop.buttonFace(grey);
+    desktop.buttonFace(classic);
+    EXPECT_EQ(gbl.skinTheme, "light");
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), lightShade);
+    EXPECT_EQ(setting("skinTheme"), "light");
+
+    // Switched on again, then off from the menu: the scheme stays, the desktop no longer counts.
+    prefs.mnuAuto_Click();
+    EXPECT_EQ(gbl.skinTheme, "dark");
     prefs.mnuAuto_Click();
     EXPECT_FALSE(prefs.themeTimer.isActive());
-    QApplication::setPalette(original);
+    desktop.buttonFace(grey);
+    EXPECT_EQ(gbl.skinTheme, "dark");
+    EXPECT_EQ(prefs.palette().color(QPalette::Window), darkShade);
 }
 
 // --------------------------------------------------------- resize and font
@@ -897,6 +1081,7 @@ TEST_F(PrefsTest, IconsAreReChosenOnlyWhileResizing) {
     prefs.resize(1100, 1400);
     EXPECT_EQ(prefs.prefsIconSize, 600) << "resizing is off";
     control<QCheckBox>(prefs, "chkEnableResizing")->click();
+    prefs.tabNamed("about")->pressed->setPixmap(QPixmap());  // so that only the reload can bring it back
     prefs.resize(1100, 1338);
     EXPECT_EQ(prefs.prefsIconSize, 1010);
     const QImage expected(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-1010.jpg");

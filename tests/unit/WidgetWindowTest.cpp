@@ -235,6 +235,10 @@ struct CommandCase {
     std::vector<std::string> words;
 };
 
+void PrintTo(const CommandCase& c, std::ostream* os) {
+    *os << c.name << " (command \"" << c.command << "\", profile \"" << c.profile << "\")";
+}
+
 class DoubleClickCommand : public WidgetWindow, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(DoubleClickCommand, SplitsFirstThenPutsInTheLowerCaseTokens) {

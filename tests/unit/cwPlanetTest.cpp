@@ -147,8 +147,14 @@ QRect opaqueBoxOf(const QImage& shot) {
     return box;
 }
 
-class PlanetPainting : public testing::WidgetFixture,
-                       public ::testing::WithParamInterface<std::pair<const char*, int>> {};
+struct OpacityCase {
+    const char* opacity;  // the setting
+    int centreAlpha;      // the planet's centre pixel
+};
+
+void PrintTo(const OpacityCase& c, std::ostream* os) { *os << "opacity=" << c.opacity << " alpha " << c.centreAlpha; }
+
+class PlanetPainting : public testing::WidgetFixture, public ::testing::WithParamInterface<OpacityCase> {};
 
 TEST_P(PlanetPainting, TheFormShowsThePictureAtItsPlaceAndOpacity) {
     const auto& [opacity, centreAlpha] = GetParam();
@@ -173,8 +179,8 @@ TEST_P(PlanetPainting, TheFormShowsThePictureAtItsPlaceAndOpacity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlanetTest, PlanetPainting,
-                         ::testing::Values(std::pair{"100", 255}, std::pair{"50", 128}),
-                         [](const auto& info) { return std::string("Opacity") + info.param.first; });
+                         ::testing::Values(OpacityCase{"100", 255}, OpacityCase{"50", 128}),
+                         [](const auto& info) { return std::string("Opacity") + info.param.opacity; });
 
 }  // namespace
 }  // namespace orrelis
