@@ -11,6 +11,8 @@
 
 #include "platform/X11WindowHints.h"
 
+#include <QRect>
+
 class QWidget;
 
 namespace orrelis {
@@ -63,6 +65,9 @@ public:
     virtual void applyHints(QWidget* window, const X11WindowHints& hints) = 0;
     // Brings the window to the top of the windows of its stacking layer.
     virtual void raise(QWidget* window) = 0;
+    // True when the window is shown but not fully in view: minimised by the
+    // window manager, or partly under another window.
+    virtual bool obscured(QWidget* window) = 0;
 };
 
 // The primary screen.
@@ -78,6 +83,9 @@ public:
     virtual int displayTop() const = 0;
     // Device pixels per logical pixel (2 on a desktop scaled to 200 %).
     virtual double devicePixelRatio() const = 0;
+    // The part of the window's screen that windows may use (without panels
+    // and docks), in pixels on the desktop.
+    virtual QRect workArea(const QWidget* window) const = 0;
     // Calls `changed` whenever the screen's size or the primary screen
     // changes (a rotation, a new resolution); replaces any earlier callback.
     // True when the platform reports such changes; false when it does not

@@ -50,6 +50,8 @@ class FakeWindowManager : public WindowManagerService {
 public:
     void applyHints(QWidget* window, const X11WindowHints& hints) override;
     void raise(QWidget* window) override { events.push_back({window, "raise", {}}); }
+    bool obscured(QWidget*) override { return obscuredAnswer; }
+    bool obscuredAnswer = false;  // what obscured() says of every window
     struct Event {
         QWidget* window;
         std::string what;  // "hints" or "raise"
@@ -84,6 +86,9 @@ public:
     int displayLeft() const override { return left; }
     int displayTop() const override { return top; }
     double devicePixelRatio() const override { return ratio; }
+    QRect workArea(const QWidget*) const override {
+        return available.isNull() ? QRect(left, top, width, height) : available;
+    }
     bool watchChanges(std::function<void()> changed) override;
     // Changes the size and, when the screen reports changes, tells the
     // watcher, as a rotation would.
@@ -92,6 +97,7 @@ public:
     int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
     double ratio = 1.0;
     bool notifies = true;  // false: a screen whose changes must be polled
+    QRect available;       // the work area; null: the whole screen
     std::function<void()> onChange;
 };
 

@@ -293,10 +293,10 @@ TEST_F(PrefsSave, BackgroundWriteMakesADeletedFolderAgain) {
 }
 
 TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
+    initialiseGlobalVars();  // as the start-up does before it looks at the command line
     writeSettings("");
     fs::remove(settingsPath());
     fs::create_directory(settingsPath());
-    initialiseGlobalVars();  // as the start does before it looks at its argument
     ::testing::internal::CaptureStderr();
     handleUnhideMode("unhide");
     const std::string told = ::testing::internal::GetCapturedStderr();
@@ -306,7 +306,7 @@ TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
 }
 
 TEST_F(PrefsSave, UnhideMakesAMissingFolder) {
-    initialiseGlobalVars();
+    initialiseGlobalVars();  // as the start-up does before it looks at the command line
     handleUnhideMode("unhide");
     EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
     EXPECT_EQ(setting("unhide"), "true");
