@@ -9,7 +9,8 @@ if [ "${1:-}" = "--test" ]; then
     packages="$packages googletest libgtest-dev libgmock-dev xvfb openbox picom xdotool x11-utils
 x11-xserver-utils imagemagick python3 xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
 desktop-file-utils appstream
-dpkg-dev file lintian man-db groff-base xfwm4 metacity icewm i3-wm dbus"
+dpkg-dev file lintian man-db groff-base
+fonts-liberation xfwm4 metacity icewm i3-wm dbus"
 fi
 
 missing=""

@@ -75,7 +75,7 @@ void mnuSupport_Click() {
 void mnuSupport_ClickEvent() {
     trapLeave("mnuSupport_ClickEvent", "Module Module1", [] {
         openWebPage("Visiting the support page - this button opens a browser window and connects to "
-                    "our Github issues page where you can send us a support query. Proceed?",
+                    "our issues page where you can send us a support query. Proceed?",
                     build::urlSupport);
     });
 }
@@ -90,17 +90,17 @@ void mnuWidgets_Click() {
 
 void mnuLatest_Click() {
     trapLeave("mnuLatest_Click", kMenuForm, [] {
-        openWebPage("Download latest version of the program from github - this button opens a "
-                    "browser window and connects to the widget download page where you can check "
-                    "and download the latest SETUP.EXE file). Proceed?",
+        openWebPage("Download latest version of the program - this button opens a browser window "
+                    "and connects to the widget releases page where you can check and download the "
+                    "latest version). Proceed?",
                     build::urlLatest);
     });
 }
 
 void mnuFacebook_Click() {
     trapLeave("mnuFacebook_Click", kMenuForm, [] {
-        openWebPage("Visiting the Facebook chat page - this button opens a browser window and "
-                    "connects to our Facebook chat page. Proceed?",
+        openWebPage("Visiting the chat page - this button opens a browser window and connects to "
+                    "our chat page. Proceed?",
                     build::urlFacebook);
     });
 }

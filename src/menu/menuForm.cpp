@@ -45,9 +45,9 @@ menuForm::menuForm() : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint) {
     mnuOnline = online->menuAction();
     mnuOnline->setObjectName("mnuOnline");
     mnuWidgets = item(online, "mnuWidgets", "See the other widgets", mnuWidgets_Click);
-    mnuLatest = item(online, "mnuLatest", "Download Latest Version from Github", mnuLatest_Click);
+    mnuLatest = item(online, "mnuLatest", "Download Latest Version", mnuLatest_Click);
     mnuSupport = item(online, "mnuSupport", "Contact Support", mnuSupport_Click);
-    mnuFacebook = item(online, "mnuFacebook", "Chat about the widget on Facebook", mnuFacebook_Click);
+    mnuFacebook = item(online, "mnuFacebook", "Chat about the widget", mnuFacebook_Click);
     mnuHelpHTM = item(online, "mnuHelpHTM", "Open Help CHM", mnuHelpHTM_Click);
 
     blank2 = blank(m, "blank2");

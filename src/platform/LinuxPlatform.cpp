@@ -4,6 +4,7 @@
 
 #include "BuildConfig.h"
 #include "platform/CommandLine.h"
+#include "platform/FontDialog.h"
 #include "platform/X11Screen.h"
 
 #include <QCoreApplication>
@@ -186,6 +187,10 @@ public:
     int displayLeft() const override { return screen() ? screen()->geometry().left() : 0; }
     int displayTop() const override { return screen() ? screen()->geometry().top() : 0; }
     double devicePixelRatio() const override { return screen() ? screen()->devicePixelRatio() : 1.0; }
+    QRect workArea(const QWidget* window) const override {
+        const QScreen* on = window && window->screen() ? window->screen() : screen();
+        return on ? on->availableGeometry() : QRect();
+    }
 
     bool watchChanges(std::function<void()> changed) override {
         changed_ = std::move(changed);
@@ -234,6 +239,7 @@ public:
         raiseX11Window(window);
     }
     bool startMove(QWidget* window, QPoint pointer) override { return startX11Move(window, pointer); }
+    bool obscured(QWidget* window) override { return x11WindowObscured(window); }
 };
 
 // inotify through Qt's file-system watcher, on the file and its folder: the
@@ -385,9 +391,10 @@ public:
         if (initial.pointSize > 0) font.setPointSizeF(initial.pointSize);
         font.setItalic(initial.italic);
         font.setBold(initial.bold);
-        bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, font);
-        if (!ok) return std::nullopt;
+        QFontDialog dialog(font);
+        prepareFontDialog(dialog);
+        if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+        const QFont chosen = chosenFont(dialog);
         FontChoice choice = initial;
         choice.name = chosen.family().toStdString();
         choice.pointSize = chosen.pointSizeF();

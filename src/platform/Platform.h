@@ -12,6 +12,7 @@
 #include "platform/X11WindowHints.h"
 
 #include <QPoint>
+#include <QRect>
 
 class QWidget;
 
@@ -71,6 +72,9 @@ public:
     // caller then moves the window itself.
     // `pointer` is where the pointer is, in global coordinates.
     virtual bool startMove(QWidget* window, QPoint pointer) = 0;
+    // True when the window is shown but not fully in view: minimised by the
+    // window manager, or partly under another window.
+    virtual bool obscured(QWidget* window) = 0;
 };
 
 // The primary screen.
@@ -86,6 +90,9 @@ public:
     virtual int displayTop() const = 0;
     // Device pixels per logical pixel (2 on a desktop scaled to 200 %).
     virtual double devicePixelRatio() const = 0;
+    // The part of the window's screen that windows may use (without panels
+    // and docks), in pixels on the desktop.
+    virtual QRect workArea(const QWidget* window) const = 0;
     // Calls `changed` whenever the screen's size or the primary screen
     // changes (a rotation, a new resolution); replaces any earlier callback.
     // True when the platform reports such changes; false when it does not

@@ -1,6 +1,7 @@
 #include "platform/X11WindowHints.h"
 
 #include <QGuiApplication>
+#include <QRect>
 #include <QWidget>
 
 #include <X11/Xatom.h>
@@ -164,6 +165,58 @@ void raiseX11Window(QWidget* window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XRaiseWindow(display, id);
     XFlush(display);
+}
+
+namespace {
+
+// The child of the root that holds `window`: the window manager's frame
+// around it, or the window itself without one.
+Window topLevelOf(Display* display, Window window, Window root) {
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count)) return window;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return window;
+        window = parent;
+    }
+}
+
+QRect outerRect(const XWindowAttributes& a) {
+    return QRect(a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width);
+}
+
+}  // namespace
+
+bool x11WindowObscured(QWidget* window) {
+    Display* display = x11Display();
+    if (!display || !window || !window->isVisible()) return false;
+    const Window root = DefaultRootWindow(display);
+    const Window top = topLevelOf(display, static_cast<Window>(window->winId()), root);
+    XWindowAttributes ours{};
+    if (!XGetWindowAttributes(display, top, &ours)) return false;
+    if (ours.map_state != IsViewable) return true;  // minimised
+
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return false;
+    // The root's children come bottom to top; menus and tooltips
+    // (override-redirect) are passing things and do not count.
+    bool above = false, covered = false;
+    for (unsigned i = 0; i < count && !covered; ++i) {
+        if (children[i] == top) {
+            above = true;
+            continue;
+        }
+        XWindowAttributes other{};
+        if (!above || !XGetWindowAttributes(display, children[i], &other)) continue;
+        if (other.map_state != IsViewable || other.c_class == InputOnly || other.override_redirect) continue;
+        covered = outerRect(ours).intersects(outerRect(other));
+    }
+    if (children) XFree(children);
+    return covered;
 }
 
 }  // namespace orrelis

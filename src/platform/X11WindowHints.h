@@ -36,4 +36,8 @@ bool startX11Move(QWidget* window, QPoint pointer);
 // layer (_NET_RESTACK_WINDOW, with a plain raise for managers without it).
 void raiseX11Window(QWidget* window);
 
+// True when the shown window is minimised (its frame not viewable) or a
+// viewable window lies over part of it. False on other platforms.
+bool x11WindowObscured(QWidget* window);
+
 }  // namespace orrelis

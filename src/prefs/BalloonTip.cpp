@@ -97,9 +97,10 @@ BalloonTip::BalloonTip(QWidget* target, const QString& title, const QStringList&
     visibleTimer_.setInterval(std::max(0, visibleMs));
     connect(&visibleTimer_, &QTimer::timeout, this, &BalloonTip::dismiss);
 
-    // The target's mouse moves reach the filter only with tracking on.
+    // The mouse over the target's controls counts too; moves over controls
+    // that do not track the mouse reach only the application's filters.
     target->setMouseTracking(true);
-    target->installEventFilter(this);
+    qApp->installEventFilter(this);
     connect(target, &QObject::destroyed, this, &BalloonTip::retire);
     // Made while the mouse is over the target: that move counts.
     if (target->underMouse()) mouseMovedTo(QCursor::pos());
@@ -109,30 +110,42 @@ void BalloonTip::retire() {
     restTimer_.stop();
     visibleTimer_.stop();
     hide();
-    if (target_) target_->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     target_ = nullptr;
     deleteLater();
 }
 
 bool BalloonTip::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != target_) return false;
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Hide &&
+        type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::Wheel)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!target_ || !widget || (widget != target_ && !target_->isAncestorOf(widget))) return false;
+    switch (type) {
     case QEvent::Enter:
-        mouseMovedTo(static_cast<QEnterEvent*>(event)->globalPosition().toPoint());
-        break;
-    case QEvent::MouseMove:
-        if (!isVisible()) mouseMovedTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
-        break;
-    case QEvent::Leave:
-    case QEvent::Hide:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-        dismiss();
-        break;
-    default:
+    case QEvent::MouseMove: {
+        const QPoint at = type == QEvent::Enter ? static_cast<QEnterEvent*>(event)->globalPosition().toPoint()
+                                                : static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        // A control's own tooltip and the balloon never show together.
+        if (ownTooltipAt(at)) dismiss();
+        else if (!isVisible()) mouseMovedTo(at);
         break;
     }
+    case QEvent::Leave:
+    case QEvent::Hide:
+        if (widget == target_) dismiss();
+        break;
+    default:  // a click or the wheel anywhere over the target
+        dismiss();
+        break;
+    }
+    return false;
+}
+
+bool BalloonTip::ownTooltipAt(QPoint globalPos) const {
+    for (const QWidget* w = QApplication::widgetAt(globalPos); w && w != target_; w = w->parentWidget())
+        if (!w->toolTip().isEmpty()) return true;
     return false;
 }
 
@@ -153,7 +166,7 @@ QPoint BalloonTip::anchor() const {
 }
 
 void BalloonTip::popUp() {
-    if (!target_ || !target_->isVisible() || !target_->underMouse()) return;
+    if (!target_ || !target_->isVisible() || !target_->underMouse() || ownTooltipAt(mouse_)) return;
     const QPoint at = anchor();
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = target_->screen();

@@ -1,7 +1,8 @@
 #pragma once
 // The balloon window: a rounded box with a stem pointing at the mouse, an
-// icon, a bold title and lines of text. It watches its target's mouse
-// events and shows itself after the mouse has rested over the target.
+// icon, a bold title and lines of text. It watches the mouse over its
+// target and shows itself after the mouse has rested there, except over a
+// control that has a tooltip of its own.
 
 #include <QColor>
 #include <QPainterPath>
@@ -67,6 +68,8 @@ private:
     };
 
     void mouseMovedTo(QPoint globalPos);
+    // A control over the target with a tooltip of its own lies under the point.
+    bool ownTooltipAt(QPoint globalPos) const;
     void dismiss();
     void popUp();
     TitleRow titleRow() const;

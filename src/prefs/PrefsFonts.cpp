@@ -50,6 +50,15 @@ std::vector<QWidget*> layoutControls(QWidget& window) {
 
 bool isTabIcon(const QWidget* w) { return w->objectName().startsWith("img"); }
 
+// The saved text colour for enabled controls; disabled ones keep the
+// palette's greyed text so that they still look disabled.
+QPalette withTextColour(QPalette palette, std::uint32_t colour) {
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+            palette.setColor(group, role, fromColourNumber(colour));
+    return palette;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ resizing
@@ -69,23 +78,21 @@ void planetPrefs::chkEnableResizing_Click() {
     cornerResizeEnabled = false;
     txtPrefsFontCurrentSize->hide();
     lblCurrentFontsTab->hide();
-    // Back to the designed layout at scale 1, in place: what the user has
-    // typed and not yet saved stays.
+    // Back to the designed layout at scale 1 with the saved font, in
+    // place: what the user has typed and not yet saved stays.
     for (const Recorded& r : controlPositions) {
-        if (!r.widget) continue;
-        r.widget->setGeometry(r.geometry);
-        if (r.fontSize > 0) {
-            QFont font = r.widget->font();
-            font.setPointSizeF(r.fontSize);
-            r.widget->setFont(font);
-        }
+        if (!r.widget || r.fontSize <= 0) continue;
+        QFont font = r.widget->font();
+        font.setPointSizeF(r.fontSize);
+        r.widget->setFont(font);
     }
+    applySavedFont();
     prefsIconSize = 600;
     reloadIconImages();
     readPrefsPosition();
     chkEnableResizing->setText("Enable Corner Resizing");
-    setframeHeights();
     setWindowAspectRatio(this, std::nullopt);
+    refitLayout();
     if (current_) picButtonMouseUpEvent(*current_);
 }
 
@@ -112,8 +119,8 @@ void planetPrefs::Form_Resize() {
     if (isMaximized()) return;
     trap.step([this] {
         const int width = twips::fromPixelsX(this->width());
-        const int fixed = twips::toPixelsX(9090);
-        if (width > 9090 || width < 9085) resize(fixed, height());
+        const int fixed = fittedWidth();
+        if (width > fixed || width < fixed - 5) resize(twips::toPixelsX(fixed), height());
         if (prefsFittedHeight != 0) fitHeight();
     });
 }
@@ -132,6 +139,8 @@ void planetPrefs::ResizeControls() {
         if (savedScale.isEmpty()) return;
         const double x = double(width()) / savedScale.width();
         const double y = double(height()) / savedScale.height();
+        // Texts grow no faster than the widths that hold them.
+        const double text = std::min(x, y);
         for (const Recorded& r : controlPositions) {
             QWidget* w = r.widget;
             if (!w) continue;
@@ -145,8 +154,9 @@ void planetPrefs::ResizeControls() {
             w->setGeometry(left, top, width, list ? w->height() : qRound(g.height() * y));
             if (r.fontSize > 0) {
                 QFont font = w->font();
-                font.setPointSizeF(std::max(1.0, r.fontSize * y));
+                font.setPointSizeF(std::max(1.0, r.fontSize * text));
                 w->setFont(font);
+                shrinkTextToFit(w);
             }
         }
         txtPrefsFontCurrentSize->setText(QString::number(txtPrefsFontCurrentSize->font().pointSizeF()));
@@ -172,10 +182,7 @@ void planetPrefs::applyFontToControls(const std::string& face, double size, bool
         font.setItalic(italic);
         w->setFont(font);
         if (button) continue;
-        QPalette palette = w->palette();
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
-            palette.setColor(role, fromColourNumber(colour));
-        w->setPalette(palette);
+        w->setPalette(withTextColour(w->palette(), colour));
     }
 }
 
@@ -195,6 +202,7 @@ void planetPrefs::btnPrefsFont_Click() {
             font.pointSize = roundHalfEven(chosen->pointSize);
             font.italic = chosen->italic;
             applyFontToControls(font.name, font.pointSize, font.italic, font.colour);
+            refitLayout();
         }
         // Written even when the dialog was cancelled.
         gbl.prefsFont = font.name;
@@ -209,9 +217,7 @@ void planetPrefs::btnPrefsFont_Click() {
         if (font.pointSize > 0) shown.setPointSizeF(font.pointSize);
         shown.setItalic(font.italic);
         txtPrefsFont->setFont(shown);
-        QPalette palette = txtPrefsFont->palette();
-        palette.setColor(QPalette::Text, fromColourNumber(font.colour));
-        txtPrefsFont->setPalette(palette);
+        txtPrefsFont->setPalette(withTextColour(txtPrefsFont->palette(), font.colour));
         txtPrefsFontSize->setText(QString::fromStdString(gbl.prefsFontSize));
     });
 }

@@ -32,6 +32,12 @@ void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(twips::toPixels(left, top, width, height));
 }
 
+// A label that keeps its text on one line: its column widens for it.
+QLabel* oneLine(QLabel* label) {
+    label->setWordWrap(false);
+    return label;
+}
+
 }  // namespace
 
 // Makes the controls; every one gets its name and an accessible name.
@@ -156,7 +162,7 @@ void planetPrefs::buildControls() {
     b.labels("lblGeneralTab");
     b.rowLabel("Stamp Functions :", 120, b.check(chkGaugeFunctions, "chkGaugeFunctions", "Double Click Enabled *", kControl, 135));
     b.note("When checked this box enables the double click functionality. That's it! *", 520, 480);
-    b.rowLabel("Auto Start :", 1180, b.check(chkGenStartup, "chkGenStartup", "Run this widget at Windows Startup *", kControl, 1195));
+    b.rowLabel("Auto Start :", 1180, b.check(chkGenStartup, "chkGenStartup", "Run this widget when I log in *", kControl, 1195));
 
     // Configuration
     b.parent = tabNamed("config")->inner;
@@ -190,8 +196,8 @@ void planetPrefs::buildControls() {
     b.labelIndex = 3;
     b.note("The chosen font size *", 1340, 300);
     b.labelIndex = 2;
-    b.note("At the moment the font changes will only affect the preferences screen (that you are now "
-           "using) as the main program has no visual text elements that can be adapted to a specific font.",
+    b.note("The font chosen here is used for the preferences screen (that you are now using); the "
+           "widget's tooltip and its About panel use the same face.",
            1760, 700);
     b.labelIndex = 6;
     b.note("My preferred font for this utility is Centurion Light SF at 8pt size.", 2560, 300);
@@ -226,20 +232,24 @@ void planetPrefs::buildControls() {
     {
         constexpr int top = 5080, right = 4150;
         constexpr Qt::Alignment row = Qt::AlignRight | Qt::AlignVCenter;
-        b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, row)
+        oneLine(b.label("Widget Locked in Landscape:", 0, top, 2450, kRow, row))
             ->setBuddy(b.combo(cmbWidgetLandscape, "cmbWidgetLandscape", "Widget Locked in Landscape", 2550, top - 5, 1450));
-        b.label("Widget Locked in Portrait:", right, top, 2250, kRow, row)
+        oneLine(b.label("Widget Locked in Portrait:", right, top, 2250, kRow, row))
             ->setBuddy(b.combo(cmbWidgetPortrait, "cmbWidgetPortrait", "Widget Locked in Portrait", right + 2350, top - 5, 1450));
-        b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, row)
+        oneLine(b.label("Landscape Left X pos :", 0, top + 520, 2450, kRow, row))
             ->setBuddy(b.edit(txtLandscapeHoffset, "txtLandscapeHoffset", "Landscape Left X pos", 2550, top + 520, 900));
-        b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter);
-        b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, row)
+        oneLine(b.label("(px)", 3500, top + 520, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter));
+        oneLine(b.label("Portrait Left X pos :", right, top + 520, 2250, kRow, row))
             ->setBuddy(b.edit(txtPortraitHoffset, "txtPortraitHoffset", "Portrait Left X pos", right + 2350, top + 520, 900));
-        b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, row)
+        oneLine(b.label("Landscape Top Y pos :", 0, top + 960, 2450, kRow, row))
             ->setBuddy(b.edit(txtLandscapeVoffset, "txtLandscapeVoffset", "Landscape Top Y pos", 2550, top + 960, 900));
-        b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter);
-        b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, row)
+        oneLine(b.label("(px)", 3500, top + 960, 500, kRow, Qt::AlignLeft | Qt::AlignVCenter));
+        oneLine(b.label("Portrait Top Y pos :", right, top + 960, 2250, kRow, row))
             ->setBuddy(b.edit(txtPortraitYoffset, "txtPortraitYoffset", "Portrait Top Y pos", right + 2350, top + 960, 900));
+        // The Tab key goes down the landscape column, then the portrait one.
+        QWidget* const column[] = {cmbWidgetLandscape, txtLandscapeHoffset, txtLandscapeVoffset,
+                                   cmbWidgetPortrait,  txtPortraitHoffset,  txtPortraitYoffset};
+        for (std::size_t i = 1; i < std::size(column); ++i) QWidget::setTabOrder(column[i - 1], column[i]);
     }
 
     // Development
@@ -248,7 +258,7 @@ void planetPrefs::buildControls() {
     b.rowLabel("Debug :", 120, b.combo(cmbDebug, "cmbDebug", "Debug", kControl, 115, 1800));
     b.note("Turning on the debugging will provide extra information in the debug window.  *", 510, 480);
     b.rowLabel("DblClick Command :", 1100, b.edit(txtDblClickCommand, "txtDblClickCommand", "DblClick Command", kControl, 1100, 5600));
-    b.note("Default command to run when the stamp receives a double-click eg %SystemRoot%/system32/ncpa.cpl",
+    b.note("Default command to run when the stamp receives a double-click eg xdg-open /usr/share/backgrounds",
            1480, 480);
     b.rowLabel("Open File :", 2080, b.edit(txtOpenFile, "txtOpenFile", "Open File", kControl, 2080, 5050));
     b.button(btnOpenFile, "btnOpenFile", "...", kControl + 5150, 2065, 450);
@@ -259,17 +269,17 @@ void planetPrefs::buildControls() {
     b.parent = fraDefaultEditor;
     b.labelIndex = 7;
     lblDebug7 = b.rowLabel("Default Editor :", 0, b.edit(txtDefaultEditor, "txtDefaultEditor", "Default Editor", kControl, 0, 5050));
-    b.button(btnDefaultEditor, "btnDefaultEditor", "...", kControl + 5150, -15, 450);
+    b.button(btnDefaultEditor, "btnDefaultEditor", "...", kControl + 5150, 0, 450, kRow);
     btnDefaultEditor->setAccessibleName("Choose the widget's source project file");
     b.labelIndex = 9;
     lblDebug9 = b.note("For development only: the path of the widget's source project file goes here. "
                        "This works only when the source code is unpacked somewhere on this computer "
                        "and debug is on.", 400, 700);
     lblGitHub = b.named(new QLabel(b.parent), "lblGitHub", "Project page link");
-    lblGitHub->setText(QString("You can find the code for Orrelis Widget on github, visit by double-clicking "
-                               "this link: ") + build::urlProject);
+    lblGitHub->setText(QString("You can find the code for Orrelis Widget on its project page, visit by "
+                               "double-clicking this link: ") + build::urlProject);
     lblGitHub->setWordWrap(true);
-    lblGitHub->setToolTip("Double Click to visit github");
+    lblGitHub->setToolTip("Double Click to visit the project page");
     lblGitHub->setForegroundRole(QPalette::Highlight);
     place(lblGitHub, kControl, 1300, kNoteWidth, 700);
 
@@ -314,7 +324,7 @@ void planetPrefs::buildControls() {
     b.label("Linux with X11, and Wayland through XWayland", 2100, 1500, 4300, kRow);
     b.label("(64bit)", 2100, 1830, 3900, kRow);
     b.button(btnUpdate, "btnUpdate", "&Update", 6500, 330, 1500);
-    b.button(btnFacebook, "btnFacebook", "&Facebook", 6500, 760, 1500);
+    b.button(btnFacebook, "btnFacebook", "&Chat", 6500, 760, 1500);
     b.button(btnAboutDebugInfo, "btnAboutDebugInfo", "Debug &Info.", 6500, 1190, 1500);
     b.button(btnDonate, "btnDonate", "&Donate", 6500, 1620, 1500);
     txtAboutText = b.named(new QPlainTextEdit(b.parent), "txtAboutText", "About Orrelis");

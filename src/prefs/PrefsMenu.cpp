@@ -77,7 +77,7 @@ void planetPrefs::loadPrefsAboutText() {
 void planetPrefs::lblGitHub_DblClick() {
     trapLeave("lblGitHub_DblClick", kForm, [this] {
         const MsgAnswer answer = platform().messageBox().show(
-            kAppTitle, "This option opens a browser window and take you straight to Github. Proceed?",
+            kAppTitle, "This option opens a browser window and take you straight to the project page. Proceed?",
             MsgButtons::YesNo, MsgIcon::Exclamation);
         if (answer != MsgAnswer::Yes) return;
         platform().shell().execute(this, "Open", build::urlProject, "", platform().process().programFolder(),

@@ -7,6 +7,7 @@
 
 #include "core/ErrorTrap.h"
 #include "core/GlobalState.h"
+#include "platform/Platform.h"
 #include "platform/SettingsFile.h"
 #include "prefs/PrefsTooltips.h"
 #include "prefs/Twips.h"
@@ -14,10 +15,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolTip>
+
+#include <algorithm>
 
 namespace orrelis {
 
@@ -52,15 +57,16 @@ void planetPrefs::setframeHeights() {
             return;
         }
         for (PrefsTab& tab : tabs_)
-            tab.frame->resize(tab.frame->width(), twips::toPixelsY(tab.frameHeight));
+            tab.frame->resize(tab.frame->width(), twips::toPixelsY(tab.frameHeight + tab.extraHeight));
     });
 }
 
 void planetPrefs::positionPrefsFramesButtons() {
     trapLeave("positionPrefsFramesButtons", kForm, [this] {
         const PrefsTab& aboutTab = *tabNamed("about");
-        const int right = aboutTab.buttonLeft + aboutTab.buttonWidth;  // 8670
-        fraScrollbarCover->move(twips::toPixelsX(right - 690), fraScrollbarCover->y());
+        const int right = aboutTab.buttonLeft + aboutTab.buttonWidth + extraWidth_;  // 8670 as designed
+        // Over the About text's scroll bar, which keeps its designed place.
+        fraScrollbarCover->move(twips::toPixelsX(right - extraWidth_ - 690), fraScrollbarCover->y());
         for (PrefsTab& tab : tabs_) {
             // At the top of the client area, so that the open tab's border
             // shows whole below the title bar.
@@ -76,8 +82,9 @@ void planetPrefs::positionPrefsFramesButtons() {
         btnCancel->move(twips::toPixelsX(leftTwips(window) + widthTwips(window) - widthTwips(btnCancel)), btnCancel->y());
         btnSave->move(twips::toPixelsX(leftTwips(btnCancel) - widthTwips(btnSave) - 50), btnSave->y());
         btnHelp->move(twips::toPixelsX(240), btnHelp->y());
-        // The window's width is fixed at 9090 twips while corner resizing is off.
-        setClientSize(9090, twips::fromPixelsY(height()));
+        // The window's width is fixed while corner resizing is off: 9090
+        // twips, and what the texts of the current font need beyond that.
+        setClientSize(fittedWidth(), twips::fromPixelsY(height()));
     });
 }
 
@@ -88,8 +95,8 @@ void planetPrefs::showLastTab() {
                 picButtonMouseUpEvent(*tabNamed(name));
                 return;
             }
-        // No tab of that name: General stays, and the setting keeps its value.
-        fitHeight();
+        // No tab of that name: General shows, and the setting keeps its value.
+        showTab(tabs_[0]);
     });
 }
 
@@ -106,27 +113,33 @@ void planetPrefs::picButtonMouseUpEvent(PrefsTab& tab) {
     trapLeave("picButtonMouseUpEvent", kForm, [&] {
         // A focus on the page that goes out of view follows to the new one.
         const bool focusFollows = focusInPages();
-        tab.pressed->hide();                                                   // 1
-        tab.icon->show();
-        for (QWidget* w : {btnSave, btnCancel, btnHelp}) w->hide();            // 2
-        clearBorderStyle();                                                    // 3
-        storeSetting(&GlobalState::lastSelectedTab, tab.name);                 // 4
-        tab.frame->show();                                                     // 5
-        setBorder(tab.button, true);
-        current_ = &tab;
-        const int top = tab.frame->y() + tab.frame->height() + twips::toPixelsY(150);  // 6
-        for (QWidget* w : {static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCancel),
-                           static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(lblAsterix),
-                           static_cast<QWidget*>(chkEnableResizing)})
-            w->move(w->x(), top);
-        for (QWidget* w : {btnSave, btnCancel, btnHelp}) w->show();            // 7
-        fitHeight();                                                           // 8, 9
-        const bool about = std::string(tab.name) == "about";                   // 10
-        lblAsterix->setVisible(!about);
-        chkEnableResizing->setVisible(about);
-        markOpenTab();
+        storeSetting(&GlobalState::lastSelectedTab, tab.name);
+        showTab(tab);
+        keepInWorkArea();
         if (focusFollows) focusFirstControl(tab);
     });
+}
+
+void planetPrefs::showTab(PrefsTab& tab) {
+    // All that a switch does but storing the tab.
+    tab.pressed->hide();                                                   // 1
+    tab.icon->show();
+    for (QWidget* w : {btnSave, btnCancel, btnHelp}) w->hide();            // 2
+    clearBorderStyle();                                                    // 3
+    tab.frame->show();                                                     // 5
+    setBorder(tab.button, true);
+    current_ = &tab;
+    const int top = tab.frame->y() + tab.frame->height() + twips::toPixelsY(150);  // 6
+    for (QWidget* w : {static_cast<QWidget*>(btnSave), static_cast<QWidget*>(btnCancel),
+                       static_cast<QWidget*>(btnHelp), static_cast<QWidget*>(lblAsterix),
+                       static_cast<QWidget*>(chkEnableResizing)})
+        w->move(w->x(), top);
+    for (QWidget* w : {btnSave, btnCancel, btnHelp}) w->show();            // 7
+    fitHeight();                                                           // 8, 9
+    const bool about = std::string(tab.name) == "about";                   // 10
+    lblAsterix->setVisible(!about);
+    chkEnableResizing->setVisible(about);
+    markOpenTab();
 }
 
 void planetPrefs::fitHeight() {
@@ -135,7 +148,18 @@ void planetPrefs::fitHeight() {
     const int inner = topTwips(btnHelp) + heightTwips(btnHelp) + 200;
     const int border = twips::fromPixelsY(frameGeometry().height() - height());
     prefsFittedHeight = inner + border;
-    setClientSize(9090, inner);
+    setClientSize(fittedWidth(), inner);
+}
+
+void planetPrefs::keepInWorkArea() {
+    if (!isVisible() || isMinimized()) return;
+    // A taller tab may reach below the screen: up by as much as that,
+    // never above the work area's top.
+    const QRect area = platform().screen().workArea(this);
+    const QRect frame = frameGeometry();
+    if (area.isEmpty() || frame.bottom() <= area.bottom()) return;
+    const int top = std::max(area.top(), frame.top() - (frame.bottom() - area.bottom()));
+    if (top < frame.top()) move(pos().x(), top);
 }
 
 void planetPrefs::switchTabBy(int step) {
@@ -182,6 +206,8 @@ void planetPrefs::watchMouse() {
 
 bool planetPrefs::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && event->type() == QEvent::ToolTip && showIconTooltip(widget, static_cast<QHelpEvent*>(event)))
+        return true;
     if (widget && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
                    event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonDblClick)) {
         bool handled = false;
@@ -191,33 +217,54 @@ bool planetPrefs::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// The icons let the mouse through to their button frame, so the frame
+// shows the tooltip of the picture it shows.
+bool planetPrefs::showIconTooltip(QWidget* widget, QHelpEvent* event) {
+    for (const PrefsTab& tab : tabs_) {
+        if (widget != tab.button) continue;
+        const QLabel* picture = tab.pressed->isVisible() ? tab.pressed : tab.icon;
+        if (picture->toolTip().isEmpty() || !picture->geometry().contains(event->pos())) return false;
+        QToolTip::showText(event->globalPos(), picture->toolTip(), tab.button, picture->geometry());
+        return true;
+    }
+    return false;
+}
+
 bool planetPrefs::onMouse(QWidget* widget, QEvent* event) {
     const auto type = event->type();
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool rightDown = type == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton;
+    const QPoint at = mouse->position().toPoint();
     for (PrefsTab& tab : tabs_) {
-        // The icon's presses arrive at its button frame, which keeps the
-        // mouse while the pictures swap under it.
-        if (widget == tab.button && tab.icon->geometry().contains(mouse->position().toPoint())) {
-            if (type == QEvent::MouseButtonPress) {
+        // The whole button frame is the button: presses on the icon and the
+        // caption arrive here, and the frame keeps the mouse until the
+        // release, which switches only when it is still over the frame.
+        if (widget == tab.button) {
+            if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
                 tab.icon->hide();
                 tab.pressed->show();
                 return true;
             }
             if (type == QEvent::MouseButtonRelease) {
-                picButtonMouseUpEvent(tab);
+                tab.pressed->hide();
+                tab.icon->show();
+                if (tab.button->rect().contains(at)) picButtonMouseUpEvent(tab);
                 return true;
             }
         }
         if (widget == tab.frame || widget == tab.inner) {
-            // The Position tab's outer frame opens no menu.
-            if (rightDown && !(widget == tab.frame && std::string(tab.name) == "position")) {
-                popUpPrefsMenu();
+            if (rightDown) {
+                // The Position tab's outer frame opens no menu, and the
+                // click goes no further.
+                if (!(widget == tab.frame && std::string(tab.name) == "position")) popUpPrefsMenu();
                 return true;
             }
             if (type == QEvent::MouseMove) {
                 if (std::string(tab.name) == "about") fraScrollbarCover->show();
-                showBalloonHelp(widget);
+                // A move over the inner frame is passed on to the outer
+                // one: the area is the innermost frame under the mouse.
+                if (!(widget == tab.frame && tab.inner && tab.inner->geometry().contains(at)))
+                    showBalloonHelp(widget);
             }
             return false;
         }
@@ -240,7 +287,9 @@ bool planetPrefs::onMouse(QWidget* widget, QEvent* event) {
     }
     if (type == QEvent::MouseMove && (widget == chkEnableResizing || widget == txtPrefsFontCurrentSize))
         showBalloonHelp(widget);
-    if (widget == fraDefaultEditor && type == QEvent::MouseMove)
+    // A move over the link is passed on to its frame: only the frame's own
+    // area ends the link's hover colour.
+    if (widget == fraDefaultEditor && type == QEvent::MouseMove && !lblGitHub->geometry().contains(at))
         lblGitHub->setForegroundRole(QPalette::ButtonText);
     if (widget == lblGitHub) {
         if (type == QEvent::MouseMove) lblGitHub->setForegroundRole(QPalette::Highlight);

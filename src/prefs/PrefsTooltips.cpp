@@ -3,6 +3,7 @@
 #include "prefs/PrefsTooltips.h"
 
 #include "core/ErrorTrap.h"
+#include "prefs/BalloonTip.h"
 #include "prefs/modTooltips.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ constexpr int kVisibleMs = 7500;
 
 const char* const kTabletPositioning =
     "This tab allows you to determine the X and Y positioning of your widget in landscape and "
-    "portrait screen modes. Best left well alone unless you use Windows on a tablet.";
+    "portrait screen modes. Best left well alone unless you use Linux on a tablet.";
 
 }  // namespace
 
@@ -43,7 +44,7 @@ const std::vector<StandardTooltip>& standardTooltips() {
          "screen in either landscape or portrait. If you accidentally set it so you can't find your "
          "widget on screen then change the setting here to NONE."},
         {{"chkGenStartup"},
-         "Check this box to enable the automatic start of the program when Windows is started."},
+         "Check this box to enable the automatic start of the program when you log in."},
         {{"chkGaugeFunctions"},
          "When checked this box enables any functionality. Any adjustment takes place instantly. "},
         {{"txtPortraitYoffset"},
@@ -76,7 +77,7 @@ const std::vector<StandardTooltip>& standardTooltips() {
         {{"btnDefaultEditor"},
          "Choose the source project file of Orrelis to open from the menu; you need access to the "
          "program's source code for this."},
-        {{"txtDblClickCommand"}, "Enter a Windows command for the gauge to operate when double-clicked."},
+        {{"txtDblClickCommand"}, "Enter a command for the gauge to operate when double-clicked."},
         {{"btnOpenFile"},
          "Click to select a particular file for the gauge to run or open when double-clicked."},
         {{"txtOpenFile"}, "Enter a particular file for the gauge to run or open when double-clicked."},
@@ -138,9 +139,9 @@ const std::vector<BalloonHelp>& balloonHelpTable() {
          "This tab contains elements that will assist in debugging and developing this program "
          "further. "},
         {{"fraFonts", "fraFontsInner"}, &GlobalState::enableBalloonTooltips, "Help on Setting the Fonts",
-         "This tab allows you to set a specific font for the preferences only as there are no "
-         "textual elements in the main program. We suggest Centurion Light SF at 8pt, which you will "
-         "find bundled in the gblPl program folder. Choose a small 8pt font for each."},
+         "This tab allows you to set a specific font for the preferences window; the widget's "
+         "tooltip and its About panel use the same face. Any font installed on your system will "
+         "do, Orrelis does not ship fonts of its own. Choose a small 8pt font."},
         {{"fraGeneral", "fraGeneralInner"}, &GlobalState::enableBalloonTooltips,
          "Help on Essential Configuration",
          "The General Panel contains the most important user-configurable items required for the "
@@ -194,6 +195,10 @@ void showBalloonHelp(QWidget* area) {
             if (gbl.*help.setting == "1")
                 CreateToolTip(area, help.text, kInformationIcon, help.title, kDefaultColour, kDefaultColour,
                               false, true, kWrapWidth, kInitialDelayMs, kVisibleMs);
+            // One area, one balloon: an area whose balloon is off takes
+            // away the balloon of the area around it.
+            else if (currentToolTip() && currentToolTip()->target() != area)
+                DestroyToolTip();
             return;
         }
     }

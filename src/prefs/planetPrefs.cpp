@@ -66,6 +66,7 @@ planetPrefs::planetPrefs()
     positionTimer.setSingleShot(true);
     themeTimer.setInterval(10000);
     buildControls();
+    recordDesign();
     buildMenu();
     connectHandlers();
     watchMouse();
@@ -101,6 +102,7 @@ void planetPrefs::Form_Load() {
         setPrefsTooltips(*this);                     // 7
         populatePrefsComboBoxes();                   // 8
         adjustPrefsControls();                       // 9
+        fitLayoutToText();
         adjustPrefsTheme();                          // 10
         positionPrefsFramesButtons();                // 11
         showLastTab();                               // 12
@@ -242,7 +244,15 @@ planetPrefs& loadedWindow() {
 void makeProgramPreferencesAvailable() {
     trapLeave("makeProgramPreferencesAvailable", "Form menuForm", [] {
         planetPrefs& prefs = loadedWindow();
-        if (prefs.IsVisible()) return;
+        if (prefs.IsVisible()) {
+            // Left where it is; brought forward only when the user cannot
+            // see all of it (covered, or minimised behind Qt's back).
+            if (platform().windowManager().obscured(&prefs)) {
+                platform().windowManager().raise(&prefs);
+                prefs.activateWindow();
+            }
+            return;
+        }
         if (prefs.isMinimized()) prefs.showNormal();
         if (prefs.isMaximized()) return;
         prefs.followSettings();

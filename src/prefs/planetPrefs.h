@@ -20,6 +20,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -46,6 +47,7 @@ struct PrefsTab {
     QLabel* label = nullptr;
     QGroupBox* frame = nullptr;
     QFrame* inner = nullptr;
+    int extraHeight = 0;  // twips the fitted texts add to the frame
 };
 
 class planetPrefs : public QWidget {
@@ -132,6 +134,13 @@ public:
     void SaveSizes();
     void ResizeControls();
     void btnPrefsFont_Click();
+    // Lays the controls out afresh from the design so that every text fits
+    // the current fonts (nothing changes while corner resizing is on).
+    void fitLayoutToText();
+    // The same, with the window and the current tab laid out again.
+    void refitLayout();
+    // The window's width without corner resizing, twips.
+    int fittedWidth() const;
 
     // ---- Pop-up menu and About tab
     void loadPrefsAboutText();
@@ -193,7 +202,13 @@ private:
     void connectHandlers();
     void watchMouse();
     bool onMouse(QWidget* widget, QEvent* event);
+    bool showIconTooltip(QWidget* widget, QHelpEvent* event);
     void fitHeight();
+    // Shows the tab as a switch does, without storing it.
+    void showTab(PrefsTab& tab);
+    // Moves a shown window up until its bottom is on the work area, never
+    // above the work area's top.
+    void keepInWorkArea();
     void applySavedFont();
     void sampleLockedPosition();
     void noteShown(std::size_t row);
@@ -207,7 +222,11 @@ private:
     void chooseScheme(bool dark);
     void applyFontToControls(const std::string& face, double size, bool italic, std::uint32_t colour);
 
+    void recordDesign();
+
     std::array<PrefsTab, 8> tabs_;
+    int extraWidth_ = 0;  // twips the fitted texts add to the window's width
+    std::vector<std::pair<QPointer<QWidget>, QRect>> design_;
     PrefsTab* current_ = nullptr;
     bool shownOnce_ = false;
     bool watchPosition_ = false;
@@ -239,6 +258,10 @@ int iconSizeForWidth(int widthTwips);
 // screen with this device pixel ratio: the smallest file at least as large
 // in device pixels, else the largest.
 int iconFileSize(int sizeNumber, double devicePixelRatio);
+
+// Makes the control's font smaller until its text fits the control (a
+// scaled layout, where fonts of one size do not scale exactly with it).
+void shrinkTextToFit(QWidget* control);
 
 // The font colour setting as a colour number (red in the low byte).
 std::uint32_t fontColourSetting();

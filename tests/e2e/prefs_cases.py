@@ -188,5 +188,10 @@ def add_to(suite, e2e):
             found = wait_until(balloon, 3 if wanted else 1.5, 0.1)
             check(bool(found) == wanted, "enableBalloonTooltips=%s: balloon %r %s" % (
                 setting, title, "did not appear" if wanted else "appeared"))
+            if wanted:
+                # A 1-px move inside the same frame keeps the balloon where it is.
+                e2e.move_mouse(info["x"] + 303, info["y"] + 251)
+                time.sleep(0.3)
+                check(balloon() == found, "a 1-px move hid or replaced the balloon")
             e2e.park_mouse()
             w.stop()

@@ -54,6 +54,8 @@ public:
         events.push_back({window, "move", {}, pointer});
         return offersMove;
     }
+    bool obscured(QWidget*) override { return obscuredAnswer; }
+    bool obscuredAnswer = false;  // what obscured() says of every window
     struct Event {
         QWidget* window;
         std::string what;  // "hints", "raise" or "move"
@@ -91,6 +93,9 @@ public:
     int displayLeft() const override { return left; }
     int displayTop() const override { return top; }
     double devicePixelRatio() const override { return ratio; }
+    QRect workArea(const QWidget*) const override {
+        return available.isNull() ? QRect(left, top, width, height) : available;
+    }
     bool watchChanges(std::function<void()> changed) override;
     // Changes the size and, when the screen reports changes, tells the
     // watcher, as a rotation would.
@@ -99,6 +104,7 @@ public:
     int width = 1920, height = 1080, dpiX = 96, dpiY = 96, left = 0, top = 0;
     double ratio = 1.0;
     bool notifies = true;  // false: a screen whose changes must be polled
+    QRect available;       // the work area; null: the whole screen
     std::function<void()> onChange;
 };
 

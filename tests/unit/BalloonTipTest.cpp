@@ -191,6 +191,43 @@ TEST_F(BalloonBehaviour, ShowsAfterRestHidesOnLeaveAndShowsAgain) {
     EXPECT_EQ(currentToolTip(), tip);
 }
 
+// The balloon and a control's own tooltip never show together: over a
+// control of the area with a tooltip the balloon stays away or goes.
+struct OwnTipCase {
+    const char* name;
+    const char* tooltip;
+    bool restOverTheAreaFirst;
+    bool balloonAtTheEnd;
+};
+
+void PrintTo(const OwnTipCase& c, std::ostream* os) { *os << c.name; }
+
+class BalloonOverAControl : public BalloonBehaviour, public ::testing::WithParamInterface<OwnTipCase> {};
+
+TEST_P(BalloonOverAControl, GivesWayToTheControlsOwnTooltip) {
+    const OwnTipCase& c = GetParam();
+    QWidget control(&area);
+    control.setGeometry(20, 20, 60, 40);
+    control.setToolTip(c.tooltip);
+    control.show();
+    BalloonTip* tip = make(10, 60000);
+    ASSERT_NE(tip, nullptr);
+    if (c.restOverTheAreaFirst) {
+        QTest::mouseMove(&area, QPoint(120, 120));
+        ASSERT_TRUE(waitFor([&] { return tip->isVisible(); }));
+    }
+    QTest::mouseMove(&control, QPoint(10, 10));
+    QTest::qWait(60);
+    EXPECT_EQ(tip->isVisible(), c.balloonAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tooltips, BalloonOverAControl,
+    ::testing::Values(OwnTipCase{"ControlWithoutATooltip", "", false, true},
+                      OwnTipCase{"ControlWithItsOwnTooltip", "Own help", false, false},
+                      OwnTipCase{"ShownThenOntoAControlWithItsOwnTooltip", "Own help", true, false},
+                      OwnTipCase{"ShownThenOntoAControlWithout", "", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(BalloonBehaviour, HidesAfterItsTimeAndComesBackAfterANewRest) {
     QTest::mouseMove(&area, QPoint(60, 70));
     BalloonTip* tip = make(10, 50);

@@ -68,13 +68,12 @@ TEST_F(MenuTest, WebLinksAskFirstAndOpenOnlyOnYes) {
          "wish to proceed?",
          build::urlGallery},
         {mnuLatest_Click,
-         "Download latest version of the program from github - this button opens a browser window and "
-         "connects to the widget download page where you can check and download the latest SETUP.EXE "
-         "file). Proceed?",
+         "Download latest version of the program - this button opens a browser window and connects to "
+         "the widget releases page where you can check and download the latest version). Proceed?",
          build::urlLatest},
         {mnuFacebook_Click,
-         "Visiting the Facebook chat page - this button opens a browser window and connects to our "
-         "Facebook chat page. Proceed?",
+         "Visiting the chat page - this button opens a browser window and connects to our chat page. "
+         "Proceed?",
          build::urlFacebook},
         {mnuCoffee_Click,
          " Help support the creation of more widgets like this, DO send us a coffee! This button opens a "
@@ -82,7 +81,7 @@ TEST_F(MenuTest, WebLinksAskFirstAndOpenOnlyOnYes) {
          "proceed?",
          build::urlDonate},
         {mnuSupport_Click,
-         "Visiting the support page - this button opens a browser window and connects to our Github issues "
+         "Visiting the support page - this button opens a browser window and connects to our issues "
          "page where you can send us a support query. Proceed?",
          build::urlSupport},
     };

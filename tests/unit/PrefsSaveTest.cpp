@@ -293,6 +293,7 @@ TEST_F(PrefsSave, BackgroundWriteMakesADeletedFolderAgain) {
 }
 
 TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
+    initialiseGlobalVars();  // as the start-up does before it looks at the command line
     writeSettings("");
     fs::remove(settingsPath());
     fs::create_directory(settingsPath());
@@ -305,6 +306,7 @@ TEST_F(PrefsSave, UnhideThatCannotWriteSaysWhyAndFails) {
 }
 
 TEST_F(PrefsSave, UnhideMakesAMissingFolder) {
+    initialiseGlobalVars();  // as the start-up does before it looks at the command line
     handleUnhideMode("unhide");
     EXPECT_EQ(fake.process.exitCodes, std::vector<int>{0});
     EXPECT_EQ(setting("unhide"), "true");

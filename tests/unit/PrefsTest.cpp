@@ -10,7 +10,9 @@
 #include "app/modMain.h"
 #include "platform/FileUtils.h"
 #include "platform/IniStore.h"
+#include "prefs/BalloonTip.h"
 #include "prefs/PrefsBinding.h"
+#include "prefs/modTooltips.h"
 #include "prefs/planetPrefs.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
@@ -22,15 +24,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -148,12 +157,26 @@ TEST_F(PrefsTest, AnUnloadedWindowLeavesNoStylePicturesCached) {
     EXPECT_FALSE(QPixmapCache::find("left by the window", &found));
 }
 
-TEST_F(PrefsTest, OpeningAShownWindowNeitherMovesItNorLoadsIt) {
+// Opening a shown window never moves it; it is brought forward and given
+// the focus only when the user cannot see all of it.
+class PrefsReopen : public PrefsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrefsReopen, LeavesAShownWindowInPlaceAndRaisesItOnlyWhenObscured) {
+    const bool obscured = GetParam();
     planetPrefs& prefs = open();
     prefs.move(123, 45);
+    fake.windowManager.events.clear();
+    fake.windowManager.obscuredAnswer = obscured;
     makeProgramPreferencesAvailable();
+    EXPECT_EQ(preferencesWindow(), &prefs) << "opening loads no second window";
     EXPECT_EQ(prefs.pos(), QPoint(123, 45));
+    const bool raised = std::any_of(fake.windowManager.events.begin(), fake.windowManager.events.end(),
+                                    [&](const auto& e) { return e.window == &prefs && e.what == "raise"; });
+    EXPECT_EQ(raised, obscured);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsReopen, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Obscured" : "InFullView"; });
 
 struct PlacementCase {
     const char* name;
@@ -449,29 +472,151 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsTabSwitch,
                       TabCase{"window", "fraWindow", 544}, TabCase{"about", "fraAbout", 696}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrefsTest, TheLastTabComesBackAndAnUnknownOneOpensGeneralKeepingTheValue) {
-    planetPrefs& prefs = open("lastSelectedTab=sounds\r\n");
-    EXPECT_EQ(prefs.currentTab()->name, std::string("sounds"));
-    EXPECT_EQ(prefs.height(), 255);
-    TearDown();
-    planetPrefs& other = open("lastSelectedTab=Sounds\r\n");
-    EXPECT_EQ(other.currentTab()->name, std::string("general"));
-    EXPECT_EQ(setting("lastSelectedTab"), "Sounds");
+struct LastTabCase {
+    const char* name;
+    const char* stored;
+    const char* shown;
+    int clientHeight;
+};
+
+void PrintTo(const LastTabCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsLastTab : public PrefsTest, public ::testing::WithParamInterface<LastTabCase> {};
+
+TEST_P(PrefsLastTab, ComesBackOrGeneralShowsFittedAndTheValueIsKept) {
+    const LastTabCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.stored + "\r\n");
+    EXPECT_EQ(prefs.currentTab()->name, std::string(c.shown));
+    EXPECT_TRUE(prefs.tabNamed(c.shown)->frame->isVisibleTo(&prefs));
+    EXPECT_EQ(prefs.height(), c.clientHeight);
+    const QWidget* help = control<QWidget>(prefs, "btnHelp");
+    EXPECT_GT(help->y(), prefs.tabNamed(c.shown)->frame->geometry().bottom()) << "Help lies over the tab";
+    EXPECT_EQ(setting("lastSelectedTab"), c.stored);
 }
 
-TEST_F(PrefsTest, PressingAnIconShowsItPressedAndReleasingSwitches) {
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsLastTab,
+    ::testing::Values(LastTabCase{"Sounds", "sounds", "sounds", 255},
+                      LastTabCase{"CapitalLetter", "Sounds", "general", 352},
+                      LastTabCase{"CapitalGeneral", "General", "general", 352},
+                      LastTabCase{"NoSuchTab", "abc", "general", 352}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A press anywhere on a tab's button frame shows the pressed picture; the
+// release always brings the normal one back and switches only over the frame.
+struct IconCase {
+    const char* name;
+    Qt::MouseButton button;
+    QPoint (*press)(const PrefsTab&);
+    QPoint (*release)(const PrefsTab&);  // in the button frame's coordinates
+    bool switches;
+};
+
+void PrintTo(const IconCase& c, std::ostream* os) { *os << c.name; }
+
+QPoint atIcon(const PrefsTab& tab) { return tab.icon->geometry().center(); }
+QPoint atCaption(const PrefsTab& tab) { return tab.label->geometry().center(); }
+QPoint atMargin(const PrefsTab&) { return {2, 2}; }
+QPoint offTheFrame(const PrefsTab& tab) { return {tab.button->width() + 30, 10}; }
+
+class PrefsIconPress : public PrefsTest, public ::testing::WithParamInterface<IconCase> {};
+
+TEST_P(PrefsIconPress, ShowsThePressedPictureAndSwitchesOnlyOverTheFrame) {
+    const IconCase& c = GetParam();
     planetPrefs& prefs = open();
     PrefsTab& fonts = *prefs.tabNamed("fonts");
-    const QPoint atIcon = fonts.icon->geometry().center();
-    QTest::mousePress(fonts.button, Qt::RightButton, {}, atIcon);
+    QTest::mousePress(fonts.button, c.button, {}, c.press(fonts));
     EXPECT_TRUE(fonts.pressed->isVisibleTo(&prefs));
     EXPECT_FALSE(fonts.icon->isVisibleTo(&prefs));
-    QTest::mouseRelease(fonts.button, Qt::RightButton, {}, atIcon);
+    QTest::mouseRelease(fonts.button, c.button, {}, c.release(fonts));
     EXPECT_FALSE(fonts.pressed->isVisibleTo(&prefs));
     EXPECT_TRUE(fonts.icon->isVisibleTo(&prefs));
-    EXPECT_EQ(prefs.currentTab(), &fonts);
-    EXPECT_EQ(setting("lastSelectedTab"), "fonts");
+    EXPECT_EQ(prefs.currentTab()->name, std::string(c.switches ? "fonts" : "general"));
+    EXPECT_EQ(setting("lastSelectedTab"), c.switches ? "fonts" : "general");
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    for (const PrefsTab& tab : prefs.tabs()) EXPECT_FALSE(tab.pressed->isVisibleTo(&prefs)) << tab.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsIconPress,
+    ::testing::Values(IconCase{"IconRightButton", Qt::RightButton, atIcon, atIcon, true},
+                      IconCase{"IconLeftButton", Qt::LeftButton, atIcon, atIcon, true},
+                      IconCase{"Caption", Qt::LeftButton, atCaption, atCaption, true},
+                      IconCase{"FrameMargin", Qt::LeftButton, atMargin, atMargin, true},
+                      IconCase{"ReleasedOffTheIconOnTheFrame", Qt::LeftButton, atIcon, atCaption, true},
+                      IconCase{"ReleasedOffTheFrame", Qt::LeftButton, atIcon, offTheFrame, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Hovering a tab's icon shows the icon's own tooltip.
+class PrefsIconTooltip : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrefsIconTooltip, HoveringTheIconShowsItsTooltip) {
+    planetPrefs& prefs = open("enableTooltips=1\r\n");
+    const PrefsTab& tab = *prefs.tabNamed(GetParam());
+    const QString expected = tab.icon->toolTip();
+    ASSERT_FALSE(expected.isEmpty());
+    QHelpEvent help(QEvent::ToolTip, atIcon(tab), tab.button->mapToGlobal(atIcon(tab)));
+    QApplication::sendEvent(tab.button, &help);
+    EXPECT_EQ(QToolTip::text(), expected);
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsIconTooltip, ::testing::Values("fonts", "window"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(PrefsTest, ASwitchKeepsTheWindowOnTheWorkArea) {
+    // 696 px of About below a window placed at 300 on a 900-px work area.
+    fake.screen.available = QRect(0, 30, 1920, 900);
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=4500\r\n");
+    ASSERT_EQ(prefs.frameGeometry().top(), 300);
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    EXPECT_EQ(prefs.frameGeometry().bottom(), 929);
+    EXPECT_EQ(prefs.pos().x(), 100);
+    // Too tall for the work area: its top stays on the work area's top.
+    fake.screen.available = QRect(0, 30, 1920, 500);
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("general"));
+    prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+    EXPECT_EQ(prefs.frameGeometry().top(), 30);
+}
+
+TEST_F(PrefsTest, TheTabKeyGoesDownThePositionColumns) {
+    planetPrefs& prefs = open();
+    const std::vector<std::string> order = {"cmbWidgetLandscape", "txtLandscapeHoffset", "txtLandscapeVoffset",
+                                            "cmbWidgetPortrait",  "txtPortraitHoffset",  "txtPortraitYoffset"};
+    std::vector<std::string> seen;
+    QWidget* w = control<QWidget>(prefs, order.front().c_str());
+    for (int i = 0; i < 200 && seen.size() < order.size(); ++i, w = w->nextInFocusChain())
+        if (std::find(order.begin(), order.end(), w->objectName().toStdString()) != order.end())
+            seen.push_back(w->objectName().toStdString());
+    EXPECT_EQ(seen, order);
+}
+
+// A right click opens the window's menu on the inner frames, never on the
+// Position tab's outer frame.
+struct MenuCase {
+    const char* name;
+    const char* tab;
+    bool inner;
+    bool menu;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsRightClick : public PrefsTest, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(PrefsRightClick, OpensTheMenuOnlyWhereItBelongs) {
+    const MenuCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.tab + "\r\n");
+    const PrefsTab& tab = *prefs.tabNamed(c.tab);
+    QWidget* target = c.inner ? static_cast<QWidget*>(tab.inner) : tab.frame;
+    QTest::mousePress(target, Qt::RightButton, {}, c.inner ? QPoint(2, 2) : QPoint(2, tab.frame->height() / 2));
+    EXPECT_EQ(prefs.prefsMnuPopmenu->isVisible(), c.menu);
+    prefs.prefsMnuPopmenu->hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsRightClick,
+    ::testing::Values(MenuCase{"PositionOuterBorder", "position", false, false},
+                      MenuCase{"PositionInner", "position", true, true},
+                      MenuCase{"GeneralOuterBorder", "general", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
     planetPrefs& prefs = open();
@@ -486,6 +631,63 @@ TEST_F(PrefsTest, TabButtonsLieWhereTheTableSaysAndKeysSwitchTabs) {
     prefs.switchTabBy(-2);
     EXPECT_EQ(prefs.currentTab()->name, std::string("about"));
     EXPECT_EQ(setting("lastSelectedTab"), "about");
+}
+
+// One area, one balloon: the innermost frame under the mouse decides, and
+// moves inside it keep the balloon it has.
+struct BalloonAreaCase {
+    const char* name;
+    const char* tab;
+    bool inner;
+    const char* settings;
+    const char* balloonFor;  // the area the balloon serves; "" none
+};
+
+void PrintTo(const BalloonAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsBalloonArea : public PrefsTest, public ::testing::WithParamInterface<BalloonAreaCase> {};
+
+TEST_P(PrefsBalloonArea, TheInnermostFrameHasTheOneBalloon) {
+    const BalloonAreaCase& c = GetParam();
+    planetPrefs& prefs = open(std::string("lastSelectedTab=") + c.tab + "\r\n" + c.settings);
+    prefs.move(0, 0);  // on the test screen, where the mouse can reach it
+    const PrefsTab& tab = *prefs.tabNamed(c.tab);
+    QWidget* area = c.inner ? static_cast<QWidget*>(tab.inner) : tab.frame;
+    const QPoint at = c.inner ? QPoint(3, 3) : QPoint(2, tab.frame->height() / 2);
+    QTest::mouseMove(area, at);
+    QPointer<BalloonTip> tip = currentToolTip();
+    EXPECT_EQ(tip ? tip->target()->objectName().toStdString() : "", c.balloonFor);
+    QTest::mouseMove(area, at + QPoint(1, 0));
+    EXPECT_EQ(currentToolTip(), tip.data()) << "a 1-px move replaced the balloon";
+    DestroyToolTip();
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsBalloonArea,
+    ::testing::Values(
+        BalloonAreaCase{"GeneralInnerOn", "general", true, "enableBalloonTooltips=1\r\n", "fraGeneralInner"},
+        BalloonAreaCase{"GeneralInnerOff", "general", true, "enableBalloonTooltips=0\r\n", ""},
+        BalloonAreaCase{"PositionInnerBalloonsOff", "position", true,
+                        "enableTooltips=1\r\nenableBalloonTooltips=0\r\n", ""},
+        BalloonAreaCase{"PositionInnerBalloonsOn", "position", true,
+                        "enableTooltips=0\r\nenableBalloonTooltips=1\r\n", "fraPositionInner"},
+        BalloonAreaCase{"PositionOuterBorder", "position", false,
+                        "enableTooltips=1\r\nenableBalloonTooltips=0\r\n", "fraPosition"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PrefsTest, TheProjectLinkLightsUpOnlyWhileTheMouseIsOverIt) {
+    planetPrefs& prefs = open("lastSelectedTab=development\r\n");
+    QLabel* link = control<QLabel>(prefs, "lblGitHub");
+    QWidget* frame = control<QWidget>(prefs, "fraDefaultEditor");
+    const auto moveOver = [](QWidget* w, QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, w->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    };
+    moveOver(link, QPoint(5, 5));
+    EXPECT_EQ(link->foregroundRole(), QPalette::Highlight);
+    moveOver(frame, QPoint(frame->width() - 3, 3));
+    EXPECT_EQ(link->foregroundRole(), QPalette::ButtonText);
+    moveOver(link, QPoint(6, 5));
+    EXPECT_EQ(link->foregroundRole(), QPalette::Highlight);
 }
 
 // --------------------------------------------------------------- handlers
@@ -748,7 +950,7 @@ TEST_F(PrefsTest, ProjectLinkAsksFirstAndOpensOnlyOnYes) {
         fake.messageBox.answers = {answer};
         prefs.lblGitHub_DblClick();
         EXPECT_EQ(fake.messageBox.calls.back().text,
-                  "This option opens a browser window and take you straight to Github. Proceed?");
+                  "This option opens a browser window and take you straight to the project page. Proceed?");
         EXPECT_EQ(fake.messageBox.calls.back().buttons, MsgButtons::YesNo);
     }
     ASSERT_EQ(fake.shell.calls.size(), 1u);
@@ -856,8 +1058,10 @@ TEST_F(PrefsTest, CornerResizingScalesFromTheRecordedLayoutAndUntickingRestoresI
     EXPECT_EQ(control<QCheckBox>(prefs, "chkEnableResizing")->text(), "Disable Corner Resizing");
     prefs.resize(prefs.width() * 2, prefs.height() * 2);
     EXPECT_NEAR(prefs.width(), prefs.height() * 9090.0 / 11055.0, 1);
-    const double y = double(prefs.height()) / 696;
-    EXPECT_NEAR(save->font().pointSizeF(), font * y, 0.01);
+    // Texts grow with the smaller of the two ratios, so that they never
+    // outgrow the widths that hold them.
+    const double ratio = std::min(double(prefs.width()) / 606, double(prefs.height()) / 696);
+    EXPECT_NEAR(save->font().pointSizeF(), font * ratio, 0.01);
     EXPECT_EQ(prefs.tabNamed("general")->icon->width(), prefs.tabNamed("general")->icon->height());
     control<QCheckBox>(prefs, "chkEnableResizing")->click();
     EXPECT_FALSE(prefs.cornerResizeEnabled);
@@ -886,6 +1090,102 @@ TEST_F(PrefsTest, IconsAreReChosenOnlyWhileResizing) {
     EXPECT_EQ(prefs.tabNamed("about")->icon->pixmap().toImage().convertToFormat(expected.format()), expected);
     const QImage pressed(QString(ORRELIS_SOURCE_DIR) + "/resources/images/about-icon-dark-600-clicked.jpg");
     EXPECT_EQ(prefs.tabNamed("about")->pressed->pixmap().toImage().convertToFormat(pressed.format()), pressed);
+}
+
+// Every caption, label and note of every tab shows whole: its text fits
+// its control by the font's metrics, and the control lies inside its frame.
+std::vector<std::string> clippedTexts(planetPrefs& prefs) {
+    std::vector<std::string> clipped;
+    for (QWidget* w : prefs.findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (name.isEmpty() || name.startsWith("qt_") || !w->isVisibleTo(w->parentWidget())) continue;
+        const QFontMetrics metrics(w->font());
+        bool fits = true;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty()) continue;
+            const QRect room = label->contentsRect();
+            const QRect text = label->wordWrap()
+                ? metrics.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, label->text())
+                : QRect(0, 0, metrics.horizontalAdvance(label->text()), metrics.height());
+            fits = text.width() <= room.width() && text.height() <= room.height();
+        } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(check);
+            const QRect room = check->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, check);
+            fits = metrics.horizontalAdvance(check->text()) <= room.width() && metrics.height() <= check->height();
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            fits = metrics.horizontalAdvance(QString(button->text()).remove('&')) + 4 <= button->width();
+        } else {
+            continue;
+        }
+        const QWidget* frame = w->parentWidget();
+        if (frame != &prefs && !frame->objectName().endsWith("Button") && !frame->rect().contains(w->geometry()))
+            fits = false;
+        if (!fits) clipped.push_back(name.toStdString() + " \"" + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString()).left(30).toStdString() + "\"");
+    }
+    return clipped;
+}
+
+class PrefsFontFit : public PrefsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PrefsFontFit, NoTextIsCutOffAtAnySizeOrWithCornerResizing) {
+    QString family;  // as the font database names it: a foundry may follow in brackets
+    for (const QString& installed : QFontDatabase::families())
+        if (installed == GetParam() || installed.startsWith(QString(GetParam()) + " [")) family = installed;
+    if (family.isEmpty()) GTEST_SKIP() << GetParam() << " is not installed";
+    planetPrefs& prefs = open();
+    QCheckBox* resizing = control<QCheckBox>(prefs, "chkEnableResizing");
+    for (int size = 6; size <= 12; ++size) {
+        fake.dialogs.fontAnswer = FontChoice{family.toStdString(), double(size), false, false, 0};
+        prefs.btnPrefsFont_Click();
+        EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{}) << size << " pt";
+        EXPECT_GE(prefs.width(), 606);
+        if (size % 3 != 0) continue;
+        prefs.picButtonMouseUpEvent(*prefs.tabNamed("about"));
+        resizing->click();
+        prefs.resize(prefs.width(), prefs.height() * 3 / 2);
+        EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{}) << size << " pt, corner resizing at 1.5";
+        resizing->click();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsFontFit,
+    ::testing::Values("DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Serif", "Noto Sans",
+                      "Nimbus Sans", "Nimbus Roman"),
+    [](const auto& info) { return QString(info.param).remove(' ').toStdString(); });
+
+TEST_F(PrefsTest, TheSavedFontIsFittedWhenTheWindowLoads) {
+    planetPrefs& prefs = open("prefsFont=DejaVu Serif\r\nprefsFontSize=12\r\nlastSelectedTab=about\r\n");
+    EXPECT_EQ(clippedTexts(prefs), std::vector<std::string>{});
+    EXPECT_GT(control<QWidget>(prefs, "lblAboutTab3")->height(), 22) << "not wrapped in its column";
+    // Labels and their values side by side, never over each other.
+    for (const auto& [left, right] : {std::pair{"lblAboutTab3", "lblAboutTab4"}, std::pair{"lblAboutTab5", "lblAboutTab6"},
+                                      std::pair{"lblAboutTab6", "btnUpdate"}})
+        EXPECT_LT(control<QWidget>(prefs, left)->geometry().right(), control<QWidget>(prefs, right)->x()) << left;
+}
+
+TEST_F(PrefsTest, UntickingCornerResizingShowsTheSavedFontAtItsSavedSize) {
+    planetPrefs& prefs = open("lastSelectedTab=about\r\n");
+    QCheckBox* resizing = control<QCheckBox>(prefs, "chkEnableResizing");
+    resizing->click();
+    prefs.resize(prefs.width(), prefs.height() * 3 / 2);
+    fake.dialogs.fontAnswer = FontChoice{"DejaVu Sans", 11, false, false, 0};
+    prefs.btnPrefsFont_Click();
+    resizing->click();
+    EXPECT_EQ(setting("prefsFontSize"), "11");
+    for (const char* name : {"lblAsterix", "btnSave", "chkGenStartup", "lblDebug9"})
+        EXPECT_DOUBLE_EQ(control<QWidget>(prefs, name)->font().pointSizeF(), 11) << name;
+}
+
+TEST_F(PrefsTest, DisabledControlsLookDisabledWithTheSavedFontColour) {
+    planetPrefs& prefs = open("debug=0\r\nprefsFont=DejaVu Sans\r\nprefsFontSize=9\r\nprefsFontColour=255\r\n");
+    for (const char* name : {"lblDebug7", "txtDefaultEditor"}) {
+        QWidget* w = control<QWidget>(prefs, name);
+        ASSERT_FALSE(w->isEnabled()) << name;
+        const QPalette::ColorRole role = qobject_cast<QLineEdit*>(w) ? QPalette::Text : QPalette::WindowText;
+        EXPECT_NE(w->palette().color(QPalette::Disabled, role), QColor(255, 0, 0)) << name;
+        EXPECT_EQ(w->palette().color(QPalette::Active, role), QColor(255, 0, 0)) << name;
+    }
 }
 
 struct FontCase {

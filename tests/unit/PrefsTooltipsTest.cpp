@@ -199,7 +199,7 @@ TEST_F(PrefsWindow, PositionFramesShareTitleAndText) {
     EXPECT_EQ(currentToolTip()->lines(), outer);
     EXPECT_EQ(outer.join(' '),
               "This tab allows you to determine the X and Y positioning of your widget in landscape and "
-              "portrait screen modes. Best left well alone unless you use Windows on a tablet.");
+              "portrait screen modes. Best left well alone unless you use Linux on a tablet.");
 }
 
 TEST(BalloonHelpTable, CoversExactlyTheBalloonAreasWithTheirFixedTexts) {
@@ -221,9 +221,10 @@ TEST(BalloonHelpTable, CoversExactlyTheBalloonAreasWithTheirFixedTexts) {
               "This allows you to resize the whole prefs window by dragging the bottom right corner of the "
               "window. It provides an alternative method of supporting high DPI screens.");
     // Written for this program: about the program, nothing about Windows.
-    for (const char* area : {"fraAbout", "fraWindow"}) {
+    for (const char* area : {"fraAbout", "fraWindow", "fraFonts"}) {
         EXPECT_NE(rows[area]->text.find("Orrelis"), std::string::npos) << area;
-        EXPECT_EQ(rows[area]->text.find("Windows"), std::string::npos) << area;
+        for (const char* foreign : {"Windows", "gblPl", "bundled"})
+            EXPECT_EQ(rows[area]->text.find(foreign), std::string::npos) << area << " mentions " << foreign;
     }
     EXPECT_NEAR(static_cast<double>(rows["fraWindow"]->text.size()), 590, 40);
 }
@@ -256,7 +257,7 @@ const std::map<std::string, const char*> kStandard = {
      "This option allows you to have certain widgets that do not obscure the screen in either landscape or "
      "portrait. If you accidentally set it so you can't find your widget on screen then change the setting "
      "here to NONE."},
-    {"chkGenStartup", "Check this box to enable the automatic start of the program when Windows is started."},
+    {"chkGenStartup", "Check this box to enable the automatic start of the program when you log in."},
     {"chkGaugeFunctions", "When checked this box enables any functionality. Any adjustment takes place instantly. "},
     {"txtPortraitYoffset", "Field to hold the vertical offset for the widget position in portrait mode."},
     {"txtPortraitHoffset", "Field to hold the horizontal offset for the widget position in portrait mode."},
@@ -279,7 +280,7 @@ const std::map<std::string, const char*> kStandard = {
     {"chkEnableSounds",
      "Check this box to enable or disable all of the sounds used during any animation on the main screen."},
     {"btnDefaultEditor", nullptr},
-    {"txtDblClickCommand", "Enter a Windows command for the gauge to operate when double-clicked."},
+    {"txtDblClickCommand", "Enter a command for the gauge to operate when double-clicked."},
     {"btnOpenFile", "Click to select a particular file for the gauge to run or open when double-clicked."},
     {"txtOpenFile", "Enter a particular file for the gauge to run or open when double-clicked."},
     {"cmbDebug", "Choose to set debug mode."},
