@@ -73,6 +73,11 @@ planetPrefs::planetPrefs()
     watchPalette();
     makeAccessible();
     connect(&positionTimer, &QTimer::timeout, this, [this] { positionTimer_Timer(); });
+    restingTimer_.setInterval(250);
+    restingTimer_.setSingleShot(true);
+    connect(&restingTimer_, &QTimer::timeout, this, [this] {
+        if (!isMaximized()) restingPlace_ = geometry().topLeft();
+    });
     connect(&themeTimer, &QTimer::timeout, this, [this] { themeTimer_Timer(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelp_Click(); });
@@ -157,6 +162,7 @@ void planetPrefs::markShown() {
 
 void planetPrefs::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    if (!isMaximized()) restingTimer_.start();
     if (watchPosition_ && shownOnce_) positionTimer.start();
 }
 
@@ -214,12 +220,19 @@ int planetPrefs::outerHeightTwips() const { return twips::fromPixelsY(frameGeome
 
 void planetPrefs::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // Some window managers maximise even a window of fixed size: it goes
-    // back to its size (after the change has been handled).
+    // Some window managers maximise even a window of fixed size (after the
+    // change has been handled).
     if (event->type() == QEvent::WindowStateChange && !cornerResizeEnabled && isMaximized())
-        QMetaObject::invokeMethod(this, [this] {
-            if (!cornerResizeEnabled && isMaximized()) showNormal();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { refuseMaximise(); }, Qt::QueuedConnection);
+}
+
+// A fixed-size window goes back to its size and to the place it rested at.
+void planetPrefs::refuseMaximise() {
+    if (cornerResizeEnabled || !isMaximized()) return;
+    restingTimer_.stop();
+    showNormal();
+    // The client's place: the frame's margins may still be the maximised ones.
+    setGeometry(QRect(restingPlace_, size()));
 }
 
 // ------------------------------------------------------ the rest of the program

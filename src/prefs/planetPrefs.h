@@ -231,6 +231,11 @@ private:
     bool shownOnce_ = false;
     bool watchPosition_ = false;
     std::string writtenX_, writtenY_;  // the position the settings file holds
+    // Where the client area last rested unmaximised: taken a moment after a move,
+    // so a window manager's own move ahead of its maximise is not taken.
+    QPoint restingPlace_;
+    QTimer restingTimer_;
+    void refuseMaximise();
 
     // What each bound control was last given to show (one per row of the
     // binding table): the setting's text and the control's value then.

@@ -133,6 +133,7 @@ wm_command() {  # NAME
     xfwm4-nocomp) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     metacity) echo "metacity --sm-disable" ;;
     icewm) echo "icewm" ;;
+    fluxbox) echo "fluxbox" ;;
     i3) echo "i3 -c $work/wm-home/i3.config" ;;
     *) return 1 ;;
     esac
@@ -158,6 +159,9 @@ start_wm() {
     command -v "$program" >/dev/null 2>&1 ||
         skip_setup "$name: no $program (apt-get install $(wm_package "$name"))"
     printf 'font pango:monospace 8\n' >"$work/wm-home/i3.config"
+    # fluxbox paints the desktop from its style unless told to leave it.
+    mkdir -p "$work/wm-home/.fluxbox"
+    printf 'background: none\n' >"$work/wm-home/.fluxbox/overlay"
     if command -v dbus-daemon >/dev/null 2>&1 &&
         bus=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 2>/dev/null); then
         export DBUS_SESSION_BUS_ADDRESS=${bus%%$'\n'*}

@@ -156,6 +156,48 @@ def set_root_pixmap(rgb):
     lib.XCloseDisplay(display)
 
 
+def send_to_root(window, message, data):
+    """Asks the window manager, as a pager or a window's own program would,
+    with a client message MESSAGE about WINDOW (0 for the screen) sent to the
+    root window; DATA: up to five longs, atom names among them allowed."""
+    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    vp, ul = ctypes.c_void_p, ctypes.c_ulong
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ul), ("send_event", ctypes.c_int),
+                    ("display", vp), ("window", ul), ("message_type", ul),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    lib.XOpenDisplay.restype = vp
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XDefaultRootWindow.argtypes = [vp]
+    lib.XDefaultRootWindow.restype = ul
+    lib.XInternAtom.argtypes = [vp, ctypes.c_char_p, ctypes.c_int]
+    lib.XInternAtom.restype = ul
+    lib.XSendEvent.argtypes = [vp, ul, ctypes.c_int, ctypes.c_long, vp]
+    lib.XFlush.argtypes = [vp]
+    lib.XCloseDisplay.argtypes = [vp]
+
+    display = lib.XOpenDisplay(None)
+    if not display:
+        raise RuntimeError("cannot open display %s" % os.environ.get("DISPLAY"))
+    root = lib.XDefaultRootWindow(display)
+    event = Event()
+    m = event.message
+    m.type, m.send_event, m.display, m.format = 33, 1, display, 32  # ClientMessage
+    m.window = int(window)
+    m.message_type = lib.XInternAtom(display, message.encode(), 0)
+    for i, value in enumerate(data):
+        m.data[i] = lib.XInternAtom(display, value.encode(), 0) if isinstance(value, str) else value
+    substructure = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+    lib.XSendEvent(display, root, 0, substructure, ctypes.byref(event))
+    lib.XFlush(display)
+    lib.XCloseDisplay(display)
+
+
 def paint_desktop(bottom=None):
     """Paints the desktop DESKTOP and waits until the screen shows it (above
     row `bottom`, where given: a window manager's panel may lie below);

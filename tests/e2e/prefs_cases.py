@@ -167,6 +167,30 @@ def add_to(suite, e2e):
               "after a wider resize the window is %d wide, want %d" % (window_info(wid)["width"], CLIENT_WIDTH))
 
     @suite.case
+    def fixed_size_window_refuses_a_maximise_request(ctx):
+        w = ctx.widget()
+        w.start()
+        wid = shown_prefs(w)
+        time.sleep(0.5)
+        before = window_info(wid)
+        # What a title-bar double click or a pager sends: maximise both ways.
+        harness.send_to_root(wid, "_NET_WM_STATE", [1, "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                    "_NET_WM_STATE_MAXIMIZED_HORZ", 1])
+        geometry = ("x", "y", "width", "height")
+
+        def as_before():
+            info = window_info(wid)
+            return info and all(info[k] == before[k] for k in geometry)
+        wait_until(lambda: not as_before(), 1)  # whatever the window manager does first
+        back = wait_until(as_before, 3)
+        info = window_info(wid)
+        check(back, "after a maximise request the window is at (%d, %d), %dx%d, "
+              "want (%d, %d), %dx%d" % tuple([info[k] for k in geometry] + [before[k] for k in geometry]))
+        states, text = e2e.net_wm_state(wid)
+        check(not any("MAXIMIZED" in s for s in states),
+              "after a maximise request the window's state is %r" % text)
+
+    @suite.case
     def balloon_over_a_tab_follows_its_setting(ctx):
         title = "Help on Essential Configuration"  # the General tab's balloon
         for setting, wanted in (("1", True), ("0", False)):

@@ -261,6 +261,29 @@ TEST_F(PrefsTest, AMinimisedWindowKeepsTheLastPlaceItHadAsAWindow) {
     EXPECT_EQ(setting("formXPos"), "1500") << "written on closing";
 }
 
+// A window manager that maximises a window of fixed size moves it to the
+// work area's corner first, then marks it maximised.
+class PrefsMaximise : public PrefsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PrefsMaximise, OnlyAResizableWindowStaysMaximised) {
+    const bool resizable = GetParam();
+    planetPrefs& prefs = open("formXPos=1500\r\nformYPos=1500\r\n");
+    if (resizable) prefs.chkEnableResizing->click();
+    const QSize size = prefs.size();
+    prefs.move(150, 120);
+    QTest::qWait(400);  // the user lets it rest there
+    prefs.move(0, 0);
+    prefs.setWindowState(Qt::WindowMaximized);
+    QTest::qWait(100);
+    EXPECT_EQ(prefs.isMaximized(), resizable);
+    if (resizable) return;
+    EXPECT_EQ(prefs.pos(), QPoint(150, 120)) << "not back where it rested";
+    EXPECT_EQ(prefs.size(), size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resizing, PrefsMaximise, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "CornerResizing" : "FixedSize"; });
+
 TEST_F(PrefsTest, HelpOpensTheHelpOrSaysItIsMissing) {
     planetPrefs& prefs = open();
     const QString folder = appData.path() + "/program";
