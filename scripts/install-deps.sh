@@ -10,7 +10,7 @@ if [ "${1:-}" = "--test" ]; then
 x11-xserver-utils imagemagick python3 xserver-xorg-core xserver-xorg-video-dummy weston qt6-wayland
 desktop-file-utils appstream
 dpkg-dev file lintian man-db groff-base
-fonts-liberation xfwm4 metacity icewm i3-wm dbus"
+fonts-liberation xfwm4 metacity icewm i3-wm fluxbox dbus"
 fi
 
 missing=""
