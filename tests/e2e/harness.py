@@ -158,7 +158,7 @@ def set_root_pixmap(rgb):
 
 def send_to_root(window, message, data):
     """Asks the window manager, as a pager or a window's own program would,
-    with a client message MESSAGE about WINDOW (0 for the screen) sent to the
+    with a client message MESSAGE about WINDOW (0: the root, for the screen) sent to the
     root window; DATA: up to five longs, atom names among them allowed."""
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     vp, ul = ctypes.c_void_p, ctypes.c_ulong
@@ -188,7 +188,7 @@ def send_to_root(window, message, data):
     event = Event()
     m = event.message
     m.type, m.send_event, m.display, m.format = 33, 1, display, 32  # ClientMessage
-    m.window = int(window)
+    m.window = int(window) or root
     m.message_type = lib.XInternAtom(display, message.encode(), 0)
     for i, value in enumerate(data):
         m.data[i] = lib.XInternAtom(display, value.encode(), 0) if isinstance(value, str) else value
