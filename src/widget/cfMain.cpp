@@ -67,6 +67,10 @@ void setPlanetHidden(bool hidden) {
 void hidePlanetForOrientation(bool hide) {
     if (!gbl.planetWidget) return;
     if (!hide) {
+        // The preferences' aspect list hides the planet outright; turning the
+        // screen away from that orientation brings it back too, but never
+        // ends a timed hide.
+        if (gbl.widgetHidden != "1") gbl.planetWidget->setHidden(false);
         gbl.planetWidget->restoreOpacity();
         return;
     }

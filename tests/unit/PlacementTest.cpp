@@ -2,6 +2,7 @@
 #include "platform/IniStore.h"
 #include "placement/frmTimer.h"
 #include "app/modMain.h"
+#include "placement/Hiding.h"
 #include "placement/ScreenGeometry.h"
 #include "support/WidgetFixture.h"
 #include "widget/cfMain.h"
@@ -177,7 +178,7 @@ TEST_F(Placement, AnUnhideRequestShowsAPlanetHiddenForTheOrientation) {
 TEST_F(Placement, TurningBackDoesNotEndAHideForAWhile) {
     startOn(1920, 1080, "aspectHidden=1\r\n");
     fake.screen.resize(1080, 1920);
-    gbl.planetWidget->setHidden(true);
+    hideWidgetForAWhile();
     fake.screen.resize(1920, 1080);
     EXPECT_TRUE(gbl.planetWidget->Hidden());
     EXPECT_DOUBLE_EQ(gbl.planetWidget->opacity(), 0);

@@ -725,6 +725,8 @@ const HiddenCase kHidden[] = {
     {"ScreenTurnedToTheHiddenOrientation", "aspectHidden=1\r\n",
      [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1080, 1920); },
      [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1920, 1080); }},
+    {"StartedInTheHiddenOrientation", "aspectHidden=2\r\n", [](planetPrefs&, auto&) {},
+     [](planetPrefs&, testing::FakePlatform& f) { f.screen.resize(1080, 1920); }},
 };
 
 class PrefsHiddenOpacity : public PrefsTest, public ::testing::WithParamInterface<HiddenCase> {};
