@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QRect>
+#include <QWindow>
 #include <QWidget>
 
 #include <X11/Xatom.h>
@@ -51,8 +52,24 @@ void requestState(Display* display, Window window, Atom netWmState, Atom state, 
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+// True once the window has been handed to the X server to map: its
+// QWindow turns visible after the widget's show event, right before the map.
+bool mapRequested(QWidget* window) {
+    return window->windowHandle() && window->windowHandle()->isVisible();
+}
+
+void writeAtoms(Display* display, Window window, Atom property, const std::vector<Atom>& atoms) {
+    XChangeProperty(display, window, property, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
 }  // namespace
 
+// Before the map the states and the type are properties of the window, which
+// the window manager reads when it takes the window on. A mapped window's
+// states belong to the window manager: only the ones that differ are asked
+// for, since every request makes it rewrite the property and every rewrite
+// costs the toolkit a round trip.
 void applyX11WindowHints(QWidget* window, const X11WindowHints& hints) {
     Display* display = x11Display();
     if (!display || !window) return;
@@ -64,23 +81,26 @@ void applyX11WindowHints(QWidget* window, const X11WindowHints& hints) {
         {"_NET_WM_STATE_SKIP_TASKBAR", hints.skipTaskbar},
         {"_NET_WM_STATE_SKIP_PAGER", hints.skipTaskbar},
     };
-    // The property is what a window manager reads when it (re)starts and
-    // manages the window; the client messages change it on a managed one.
-    std::vector<Atom> states = readStates(display, id, netWmState);
+    const bool mapped = mapRequested(window);
+    const std::vector<Atom> current = readStates(display, id, netWmState);
+    std::vector<Atom> states = current;
     for (const auto& [name, on] : wanted) {
         const Atom atom = XInternAtom(display, name, False);
+        const bool set = std::ranges::find(current, atom) != current.end();
+        if (set == on) continue;
         std::erase(states, atom);
         if (on) states.push_back(atom);
-        if (window->isVisible()) requestState(display, id, netWmState, atom, on);
+        if (mapped) requestState(display, id, netWmState, atom, on);
     }
-    XChangeProperty(display, id, netWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states.data()),
-                    static_cast<int>(states.size()));
-    // Read when the window manager takes the window on (its map).
-    const Atom type = XInternAtom(
-        display, hints.utility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+    // Also written for a window whose map the window manager has not taken
+    // yet: it reads the property then, and drops requests for a window it
+    // does not manage.
+    if (states != current) writeAtoms(display, id, netWmState, states);
+    if (!mapped) {
+        const Atom type = XInternAtom(
+            display, hints.utility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+        writeAtoms(display, id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), {type});
+    }
     XFlush(display);
 }
 
