@@ -132,6 +132,8 @@ wm_command() {  # NAME
     xfwm4) echo "xfwm4 --compositor=on --sm-client-disable" ;;
     xfwm4-nocomp) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     metacity) echo "metacity --sm-disable" ;;
+    marco) echo "marco --sm-disable" ;;
+    mutter) echo "mutter --x11 --sm-disable" ;;
     icewm) echo "icewm" ;;
     fluxbox) echo "fluxbox" ;;
     i3) echo "i3 -c $work/wm-home/i3.config" ;;
