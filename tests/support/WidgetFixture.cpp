@@ -3,10 +3,13 @@
 #include "app/modMain.h"
 #include "core/GlobalState.h"
 #include "platform/IniStore.h"
+#include "prefs/planetPrefs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <stdexcept>
 
 namespace orrelis::testing {
 
@@ -39,5 +42,14 @@ std::string WidgetFixture::setting(const std::string& key) const {
 }
 
 void WidgetFixture::start() { main_routine(); }
+
+planetPrefs& WidgetFixture::openPreferences(const std::string& lines) {
+    writeSettings("firstTimeRun=false\r\n" + lines);
+    start();
+    makeProgramPreferencesAvailable();
+    planetPrefs* prefs = preferencesWindow();
+    if (!prefs) throw std::runtime_error("the preferences window did not open");
+    return *prefs;
+}
 
 }  // namespace orrelis::testing

@@ -10,6 +10,10 @@
 
 #include <string>
 
+namespace orrelis {
+class planetPrefs;
+}
+
 namespace orrelis::testing {
 
 class WidgetFixture : public ::testing::Test {
@@ -23,6 +27,9 @@ protected:
     std::string setting(const std::string& key) const;
     // Runs the start-up sequence (without entering a loop of its own).
     void start();
+    // Starts with these settings (not a first run) and opens the
+    // preferences window.
+    planetPrefs& openPreferences(const std::string& lines);
 
     FakePlatform fake;
     QTemporaryDir appData;

@@ -33,13 +33,9 @@ protected:
         return openWith("maximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
     }
     planetPrefs& openWith(const std::string& lines) {
-        writeSettings("firstTimeRun=false\r\n" + lines);
-        start();
-        makeProgramPreferencesAvailable();
-        planetPrefs* prefs = preferencesWindow();
-        EXPECT_NE(prefs, nullptr);
-        QApplication::setActiveWindow(prefs);
-        return *prefs;
+        planetPrefs& prefs = openPreferences(lines);
+        QApplication::setActiveWindow(&prefs);
+        return prefs;
     }
     // A key as the focused control receives it (the window's shortcuts
     // and key handling see it the way the user's key reaches them).

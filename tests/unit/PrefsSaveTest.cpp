@@ -38,10 +38,7 @@ protected:
         WidgetFixture::TearDown();
     }
     planetPrefs& open(const std::string& lines = "") {
-        writeSettings("firstTimeRun=false\r\nmaximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
-        start();
-        makeProgramPreferencesAvailable();
-        return *preferencesWindow();
+        return openPreferences("maximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
     }
     // Started, with the window loaded hidden as after any start.
     planetPrefs& loadedHidden() {

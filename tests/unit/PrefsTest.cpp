@@ -51,12 +51,7 @@ class PrefsTest : public testing::WidgetFixture {
 protected:
     // Starts the widget with these settings and opens the window.
     planetPrefs& open(const std::string& lines = "") {
-        writeSettings("firstTimeRun=false\r\nmaximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
-        start();
-        makeProgramPreferencesAvailable();
-        planetPrefs* prefs = preferencesWindow();
-        EXPECT_NE(prefs, nullptr);
-        return *prefs;
+        return openPreferences("maximiseFormX= 300\r\nmaximiseFormY= 200\r\n" + lines);
     }
     template <class T>
     T* control(planetPrefs& prefs, const char* name) {

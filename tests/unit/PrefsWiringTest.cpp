@@ -20,12 +20,7 @@ namespace {
 class PrefsWiring : public testing::WidgetFixture {
 protected:
     planetPrefs& open(const std::string& lines = "") {
-        writeSettings("firstTimeRun=false\r\n" + lines);
-        start();
-        makeProgramPreferencesAvailable();
-        planetPrefs* prefs = preferencesWindow();
-        EXPECT_NE(prefs, nullptr);
-        return *prefs;
+        return openPreferences(lines);
     }
     // The bound controls, in the order of the binding table.
     static std::vector<QWidget*> boundControls(planetPrefs& prefs) {
