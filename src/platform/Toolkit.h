@@ -286,6 +286,7 @@ private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
     void announceFirstFrame();
+    void raiseToTop();
     QRegion paintWidgets(QPainter& painter);
     void fitToContent();
     // Paints off the screen and brings a withdrawn window back when
@@ -296,6 +297,8 @@ private:
     bool shapeApplied_ = false;
     bool firstFrameSeen_ = false;
     bool frameShown_ = false;
+    bool frameWaitsForExpose_ = false;
+    bool raiseWaitsForExpose_ = false;
     bool sizeToContent_ = false;
     bool withdrawWhenBlank_ = false;
     bool withdrawnBlank_ = false;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace orrelis::toolkit {
 
@@ -127,7 +128,20 @@ void Form::setShowInTaskbar(bool show) {
 void Form::setLevel(Level level) {
     level_ = level;
     applyWindowManagerHints();
-    if (level_ == Level::Normal) platform().windowManager().raise(this);
+    raiseWaitsForExpose_ = false;
+    if (level_ == Level::Normal) raiseToTop();
+}
+
+// A window manager stacks a window when it maps it, and one that keeps a
+// window shown without activation under the active one (metacity, marco,
+// mutter) undoes a raise sent before that: a window not on the screen yet
+// is raised again once it is exposed.
+void Form::raiseToTop() {
+    platform().windowManager().raise(this);
+    QWindow* window = windowHandle();
+    if (window && window->isExposed()) return;
+    raiseWaitsForExpose_ = true;
+    if (window) window->installEventFilter(this);  // else showEvent installs it
 }
 
 void Form::applyWindowManagerHints() {
@@ -193,6 +207,7 @@ void Form::moveEvent(QMoveEvent* event) {
 void Form::announceFirstFrame() {
     QWindow* window = windowHandle();
     if (!window->isExposed()) {
+        frameWaitsForExpose_ = true;
         window->installEventFilter(this);
         return;
     }
@@ -206,7 +221,12 @@ void Form::announceFirstFrame() {
 bool Form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
         watched->removeEventFilter(this);
-        announceFirstFrame();
+        // After Qt has handed over the frame this expose asks for.
+        if (std::exchange(raiseWaitsForExpose_, false))
+            QMetaObject::invokeMethod(this, [this] {
+                if (level_ == Level::Normal) platform().windowManager().raise(this);
+            }, Qt::QueuedConnection);
+        if (std::exchange(frameWaitsForExpose_, false)) announceFirstFrame();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -222,6 +242,7 @@ void Form::showEvent(QShowEvent* event) {
     // no pixel takes input and none hides the desktop.
     if (!shapeApplied_) applyShape(appliedShape_);
     applyWindowManagerHints();
+    if (raiseWaitsForExpose_) windowHandle()->installEventFilter(this);
 }
 
 bool Form::event(QEvent* event) {

@@ -169,10 +169,65 @@ bool startX11Move(QWidget* window, QPoint pointer) {
     return true;
 }
 
+namespace {
+
+// The X server's time now: the stamp on a property change of a window made
+// on a connection of our own, as Qt's connection hands its events to Qt.
+std::optional<Time> serverTime(Display* display) {
+    Display* own = XOpenDisplay(DisplayString(display));
+    if (!own) return std::nullopt;
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    const Window probe = XCreateWindow(own, DefaultRootWindow(own), -1, -1, 1, 1, 0, CopyFromParent,
+                                       InputOnly, CopyFromParent, CWEventMask, &attributes);
+    const Atom name = XInternAtom(own, "_ORRELIS_TIME", False);
+    XChangeProperty(own, probe, name, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent(own, probe, PropertyChangeMask, &event);
+    XCloseDisplay(own);
+    return event.xproperty.time;
+}
+
+// The window that carries the window's user time: the one it names in
+// _NET_WM_USER_TIME_WINDOW, or itself.
+Window userTimeWindow(Display* display, Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window carrier = window;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_USER_TIME_WINDOW", False), 0, 1,
+                           False, XA_WINDOW, &type, &format, &count, &after, &data) == Success && data) {
+        if (type == XA_WINDOW && format == 32 && count == 1) carrier = *reinterpret_cast<const Window*>(data);
+        XFree(data);
+    }
+    return carrier;
+}
+
+bool viewable(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
 void raiseX11Window(QWidget* window) {
     Display* display = x11Display();
     if (!display || !window || !window->isVisible()) return;
     const Window id = static_cast<Window>(window->winId());
+    // Managers that keep windows from pushing in front of the one in use
+    // (metacity, marco, mutter) honour a raise from a window whose user time
+    // is not older than the active window's. The raise is the user's own
+    // wish (the level they chose), so a mapped window's user time becomes
+    // now. It gives the window no focus: only a map or an activation asks
+    // for that.
+    if (viewable(display, id)) {
+        if (const std::optional<Time> now = serverTime(display)) {
+            const long stamp = static_cast<long>(*now);
+            XChangeProperty(display, userTimeWindow(display, id), XInternAtom(display, "_NET_WM_USER_TIME", False),
+                            XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&stamp), 1);
+        }
+    }
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;

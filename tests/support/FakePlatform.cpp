@@ -32,7 +32,7 @@ int FakeShell::runCommand(const QWidget*, const std::vector<std::string>& words,
 }
 
 void FakeWindowManager::applyHints(QWidget* window, const X11WindowHints& hints) {
-    events.push_back({window, "hints", hints});
+    events.push_back({window, "hints", hints, {}});
 }
 
 int FakeProcess::runMessageLoop() {

@@ -49,7 +49,7 @@ public:
 class FakeWindowManager : public WindowManagerService {
 public:
     void applyHints(QWidget* window, const X11WindowHints& hints) override;
-    void raise(QWidget* window) override { events.push_back({window, "raise", {}}); }
+    void raise(QWidget* window) override { events.push_back({window, "raise", {}, {}}); }
     bool startMove(QWidget* window, QPoint pointer) override {
         events.push_back({window, "move", {}, pointer});
         return offersMove;

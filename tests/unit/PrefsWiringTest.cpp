@@ -73,8 +73,9 @@ TEST_F(PrefsWiring, SaveGivesEveryTooltipOfTheTableItsSwitchedState) {
     const auto expectTooltips = [&](bool on) {
         for (const StandardTooltip& entry : standardTooltips())
             for (const std::string& name : entry.controls)
-                if (QWidget* control = prefs.findChild<QWidget*>(QString::fromStdString(name)))
+                if (QWidget* control = prefs.findChild<QWidget*>(QString::fromStdString(name))) {
                     EXPECT_EQ(control->toolTip().toStdString(), on ? entry.text : "") << name;
+                }
     };
     expectTooltips(true);
     prefs.findChild<QCheckBox*>("chkEnableTooltips")->setChecked(false);

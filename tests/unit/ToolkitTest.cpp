@@ -420,5 +420,40 @@ TEST(Toolkit, LevelsAndTaskbarAskTheWindowManagerForTheirStates) {
     EXPECT_TRUE(fake.windowManager.events.back().hints.skipTaskbar);
 }
 
+// A window manager stacks a window when it maps it, and some put a window
+// shown without activation under the active one then: a Normal level set
+// before the window is on the screen raises it again once it is exposed,
+// and one set on an exposed window raises it once.
+TEST(Toolkit, NormalLevelRaisesAgainOnceTheWindowIsOnTheScreen) {
+    testing::FakePlatform fake;
+    Form form("planet Widget", 350, 675);
+    auto raises = [&] {
+        return std::count_if(fake.windowManager.events.begin(), fake.windowManager.events.end(),
+                             [](const auto& e) { return e.what == "raise"; });
+    };
+    form.setLevel(Form::Level::Normal);
+    EXPECT_EQ(raises(), 1);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises(), 2);
+
+    fake.windowManager.events.clear();
+    form.setLevel(Form::Level::Normal);
+    form.hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises(), 1);  // it was on the screen when asked
+
+    fake.windowManager.events.clear();
+    form.setLevel(Form::Level::Below);
+    form.hide();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raises(), 0);
+}
+
 }  // namespace
 }  // namespace orrelis::toolkit

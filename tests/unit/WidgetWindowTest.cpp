@@ -123,7 +123,9 @@ TEST_F(WidgetWindow, NormalLevelRaisesAtEveryApplyAndAnEmptyLevelIsNeverBelow) {
     const auto events = eventsFor(fake, form);
     ASSERT_FALSE(events.empty());
     for (const auto& event : events)
-        if (event.what == "hints") EXPECT_FALSE(event.hints.below);
+        if (event.what == "hints") {
+            EXPECT_FALSE(event.hints.below);
+        }
     EXPECT_EQ(events.back().what, "raise");
     fake.windowManager.events.clear();
     adjustMainControls();  // as the preferences' Save does
