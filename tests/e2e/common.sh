@@ -133,7 +133,8 @@ wm_command() {  # NAME
     xfwm4-nocomp) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     metacity) echo "metacity --sm-disable" ;;
     marco) echo "marco --sm-disable" ;;
-    mutter) echo "mutter --x11 --sm-disable" ;;
+    mutter) echo "mutter --x11 --replace --sm-disable" ;;
+    kwin) echo "kwin_x11 --replace" ;;
     icewm) echo "icewm" ;;
     fluxbox) echo "fluxbox" ;;
     i3) echo "i3 -c $work/wm-home/i3.config" ;;
@@ -145,7 +146,16 @@ wm_package() {  # NAME
     openbox-picom) echo "openbox picom" ;;
     xfwm4 | xfwm4-nocomp) echo "xfwm4" ;;
     i3) echo "i3-wm" ;;
+    kwin) echo "kwin-x11 kwin-style-breeze" ;;
     *) echo "$1" ;;
+    esac
+}
+# wm_paints_desktop NAME: it paints a background of its own over the root
+# window, where a desktop shell would show its desktop window.
+wm_paints_desktop() {
+    case $1 in
+    mutter | kwin) return 0 ;;
+    *) return 1 ;;
     esac
 }
 
@@ -170,7 +180,7 @@ start_wm() {
         record_pid "${bus##*$'\n'}" dbus-daemon
     fi
     # shellcheck disable=SC2086  # the command line is split into words on purpose
-    HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" GSETTINGS_BACKEND=memory \
+    env -u QT_QPA_PLATFORM HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" GSETTINGS_BACKEND=memory \
         $command </dev/null >"$work/wm.log" 2>&1 &
     wm_pid=$!
     record_pid "$wm_pid" "$(echo "$program" | cut -c1-15)"
@@ -183,6 +193,11 @@ start_wm() {
         skip_setup "$name did not take the screen within 10 s: $(tail -n 3 "$work/wm.log" | tr '\n' ' ')"
     # Settled: its panels and compositor are up.
     sleep 1
+    if wm_paints_desktop "$name"; then
+        python3 "$here/desktop_window.py" </dev/null >"$work/desktop.log" 2>&1 &
+        record_pid $! python3
+        sleep 0.5
+    fi
 }
 
 # run_cases COMMAND...: runs the cases and returns their exit status. They

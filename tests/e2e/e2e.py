@@ -162,14 +162,16 @@ def restart_window_manager():
     home = os.path.join(harness.WORK, "wm-home")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                GSETTINGS_BACKEND="memory")
-    command = WM_COMMAND[:1] + ["--replace"] + WM_COMMAND[1:]
+    env.pop("QT_QPA_PLATFORM", None)
+    command = WM_COMMAND if "--replace" in WM_COMMAND else WM_COMMAND[:1] + ["--replace"] + WM_COMMAND[1:]
     with open(os.path.join(harness.WORK, "wm-replace.log"), "a") as log:
         proc = subprocess.Popen(command, env=env, stdout=log, stderr=log,
                                 stdin=subprocess.DEVNULL)
     record_pid(proc, os.path.basename(command[0])[:15])
     HELPERS.append(proc)
-    after = wait_until(lambda: (wm_check_window() or before) != before and wm_check_window(), 10)
-    check(after, "%s: no new window manager after 10 s" % " ".join(command))
+    # mutter takes about 6 s.
+    after = wait_until(lambda: (wm_check_window() or before) != before and wm_check_window(), 20)
+    check(after, "%s: no new window manager after 20 s" % " ".join(command))
     return proc
 
 
