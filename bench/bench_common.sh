@@ -84,6 +84,22 @@ bench_start_xserver() {
     else
         bench_log "openbox not found: running without a window manager"
     fi
+    # BENCH_COMPOSITOR=picom: the figures under a compositing manager, as
+    # on most desktops (picom's own defaults, no fading or shadows).
+    if [[ ${BENCH_COMPOSITOR:-} == picom ]]; then
+        if ! command -v picom >/dev/null; then
+            bench_log "BENCH_COMPOSITOR=picom, but picom is not installed"
+            return 1
+        fi
+        picom --backend xrender --config /dev/null >"$BENCH_SCRATCH/picom.log" 2>&1 &
+        BENCH_PIDS+=($!)
+        sleep 0.5
+        if ! kill -0 "${BENCH_PIDS[-1]}" 2>/dev/null; then
+            bench_log "picom did not stay up: $(tail -n 2 "$BENCH_SCRATCH/picom.log" | tr '\n' ' ')"
+            return 1
+        fi
+        bench_log "compositor: picom"
+    fi
     bench_log "X server on $DISPLAY (pid ${BENCH_PIDS[0]})"
 }
 

@@ -2,9 +2,12 @@
 // the program, then notes when the first window is mapped on the root
 // window (the map event) and when the first pixel of a box on the screen
 // changes (the root window's pixels in the box, polled every millisecond).
-// Ends the program afterwards, waits until its window is gone, and prints,
-// on one line:
+// Then it keeps watching until the box has not changed for 300 ms: the
+// last change is when the finished picture arrived (the first change could
+// be a flash of an unpainted window). Ends the program afterwards, waits
+// until its window is gone, and prints, on one line:
 //   map_ms=<launch to first map>  pixel_ms=<launch to a pixel changed>
+//   picture_ms=<launch to the box's last change>
 // (-1 for what did not happen within the time-out).
 //
 //   first_pixel_watch <x> <y> <width> <height> <program> [arguments...]
@@ -55,6 +58,16 @@ std::string pixels(xcb_connection_t* x, xcb_window_t root, const Box& box) {
     if (!reply) return {};
     return std::string(reinterpret_cast<const char*>(xcb_get_image_data(reply.get())),
                        xcb_get_image_data_length(reply.get()));
+}
+
+// The box's centre pixel as rrggbb (32-bit pixels), or "-".
+std::string centre(const std::string& data, const Box& box) {
+    const std::size_t at = (std::size_t(box.height / 2) * std::size_t(box.width) + std::size_t(box.width / 2)) * 4;
+    if (data.size() < at + 4) return "-";
+    char text[8];
+    std::snprintf(text, sizeof text, "%02x%02x%02x", static_cast<unsigned char>(data[at + 2]),
+                  static_cast<unsigned char>(data[at + 1]), static_cast<unsigned char>(data[at]));
+    return text;
 }
 
 // True when a map of a child of the root window was among the events.
@@ -115,14 +128,16 @@ int main(int argc, char** argv) {
     }
 
     double mapAt = -1, pixelAtMs = -1;
+    std::string firstSeen;
     const int fd = xcb_get_file_descriptor(x);
     while ((realtimeMicros() - launch) / 1e3 < timeoutMs) {
         pollfd watch{fd, POLLIN, 0};
         poll(&watch, 1, 1);
         const double now = (realtimeMicros() - launch) / 1e3;
         if (mapAt < 0 && sawMap(x, root)) mapAt = now;
-        if (pixels(x, root, box) != before) {
+        if (std::string now = pixels(x, root, box); now != before) {
             pixelAtMs = (realtimeMicros() - launch) / 1e3;
+            firstSeen = now;
             if (mapAt < 0 && sawMap(x, root)) mapAt = pixelAtMs;
             break;
         }
@@ -131,7 +146,22 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    std::printf("map_ms=%.2f pixel_ms=%.2f\n", mapAt, pixelAtMs);
+    double pictureAtMs = pixelAtMs;
+    if (pixelAtMs >= 0) {
+        std::string last = pixels(x, root, box);
+        double now = pixelAtMs;
+        while (now - pictureAtMs < 300 && now < timeoutMs) {
+            usleep(1000);
+            now = (realtimeMicros() - launch) / 1e3;
+            std::string current = pixels(x, root, box);
+            if (current != last) {
+                pictureAtMs = now;
+                last = std::move(current);
+            }
+        }
+    }
+    std::printf("map_ms=%.2f pixel_ms=%.2f picture_ms=%.2f first=%s last=%s\n", mapAt, pixelAtMs, pictureAtMs,
+                centre(firstSeen, box).c_str(), centre(pixels(x, root, box), box).c_str());
     std::fflush(stdout);
     if (child) stop(child);
     // The next run starts from the screen as it was: wait (up to a second)

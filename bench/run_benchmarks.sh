@@ -4,9 +4,10 @@
 #   - time to first frame and memory: bare_first_frame against
 #     orrelis_first_frame, run alternately RUNS times each (medians);
 #   - the first frame as the user sees it, from outside (first_pixel_watch:
-#     the map event, then the first changed pixel of the picture), bare
-#     against orrelis in turn, and orrelis with settings files of 1 KiB to
-#     50 MiB (SIZE_RUNS runs each);
+#     the map event, the first changed pixel of the picture and the finished
+#     picture), bare against orrelis (and conky, where installed) in turn,
+#     and orrelis with settings files of 1 KiB to 50 MiB (SIZE_RUNS runs
+#     each);
 #   - the memory that preferences open/close cycles keep (prefs_cycles_bench);
 #   - where the widget's start-up goes (startup_stages, STAGE_RUNS runs);
 #   - repaint and wheel-step costs (repaint_bench), and how the window's X
@@ -21,7 +22,8 @@
 # program is missing or cannot start.
 #
 #   bench/run_benchmarks.sh <build-dir> [runs]
-#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60), SIZE_RUNS (5), BASELINE
+#   environment: RUNS (15), STAGE_RUNS (7), REPAINTS (400), IDLE_SECONDS (60), SIZE_RUNS (5), BASELINE,
+#   BENCH_COMPOSITOR (picom: run everything under picom)
 #
 # Build the programs first, e.g.
 #   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
@@ -175,6 +177,15 @@ box=(40 40 80 80)
 watched=("bare $build/bench/bare_first_frame $build"
     "orrelis $build/orrelis $build")
 [[ -n $baseline ]] && watched+=("baseline $baseline/orrelis $baseline")
+# conky, where it is installed, showing the same picture in a window of its
+# own with per-pixel alpha at the screen's top-left corner.
+if command -v conky >/dev/null; then
+    conky_run="$BENCH_SCRATCH/conky-run"
+    sed "s|@PICTURE@|$build/resources/images/Orrelis.png|" "$here/data/conky.conf.in" >"$BENCH_SCRATCH/conky.conf"
+    printf '#!/bin/sh\nexec conky -q -c %s\n' "$BENCH_SCRATCH/conky.conf" >"$conky_run"
+    chmod +x "$conky_run"
+    watched+=("conky $conky_run $build")
+fi
 watch_names=()
 for c in "${watched[@]}"; do watch_names+=("${c%% *}"); done
 # Watches one program once; its line goes to $2 (settings from $3, else the
@@ -218,9 +229,13 @@ IFS=$'\t' read -r value spreads <<<"$(watch_figure map_ms)"
 add_row "first frame, outside" "launch to window viewable (map), median $watch_heading" "$value" \
     "orrelis/bare $(ratio "$(wmedian orrelis map_ms)" "$(wmedian bare map_ms)"); $spreads"
 IFS=$'\t' read -r value spreads <<<"$(watch_figure pixel_ms)"
-note="orrelis/bare $(ratio "$(wmedian orrelis pixel_ms)" "$(wmedian bare pixel_ms)") (goal: at most 1.05x)"
-[[ -n $baseline ]] && note+=", orrelis/baseline $(ratio "$(wmedian orrelis pixel_ms)" "$(wmedian baseline pixel_ms)")"
-add_row "first frame, outside" "launch to the picture's first pixel on screen, median $watch_heading" "$value" \
+add_row "first frame, outside" "launch to the first pixel of the box changed, median $watch_heading" "$value" \
+    "orrelis/bare $(ratio "$(wmedian orrelis pixel_ms)" "$(wmedian bare pixel_ms)"); without a compositor this may be the window's unpainted background; $spreads"
+IFS=$'\t' read -r value spreads <<<"$(watch_figure picture_ms)"
+note="orrelis/bare $(ratio "$(wmedian orrelis picture_ms)" "$(wmedian bare picture_ms)") (goal: at most 1.05x)"
+[[ -n $baseline ]] && note+=", orrelis/baseline $(ratio "$(wmedian orrelis picture_ms)" "$(wmedian baseline picture_ms)")"
+[[ -n ${conky_run:-} ]] && note+=", orrelis/conky $(ratio "$(wmedian orrelis picture_ms)" "$(wmedian conky picture_ms)") (goal: at most 1x)"
+add_row "first frame, outside" "launch to the finished picture on screen (the box's last change), median $watch_heading" "$value" \
     "$note; $spreads"
 
 # The widget with settings files of growing size that lack the keys the
@@ -240,9 +255,9 @@ for ((i = 0; i < size_runs; i++)); do
 done
 for size in 1K 1M 10M 50M; do
     out="$BENCH_SCRATCH/size-$size.txt"
-    add_row "first frame, outside" "orrelis, settings file of ${size}iB: launch to first pixel, median" \
-        "$(seen "$out" pixel_ms | bench_median) ms" \
-        "map $(seen "$out" map_ms | bench_median) ms; range $(seen "$out" pixel_ms | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'); n $(seen "$out" pixel_ms | wc -l)"
+    add_row "first frame, outside" "orrelis, settings file of ${size}iB: launch to the finished picture, median" \
+        "$(seen "$out" picture_ms | bench_median) ms" \
+        "map $(seen "$out" map_ms | bench_median) ms; range $(seen "$out" picture_ms | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s..%s", lo, hi }'); n $(seen "$out" picture_ms | wc -l)"
 done
 bench_write_settings "$config"
 

@@ -286,8 +286,14 @@ private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
     void announceFirstFrame();
+    void waitForExpose();
+    void raiseOnceViewable();
+    void keepPlaceOnceViewable();
     void raiseToTop();
+    void releaseBoundingShape();
     QRegion paintWidgets(QPainter& painter);
+    // The shape of what the widgets draw now, painted off the screen.
+    QRegion drawnShape();
     void fitToContent();
     // Paints off the screen and brings a withdrawn window back when
     // something shows.
@@ -298,7 +304,12 @@ private:
     bool firstFrameSeen_ = false;
     bool frameShown_ = false;
     bool frameWaitsForExpose_ = false;
+    bool viewableTimerSet_ = false;
+    bool viewableWaitOver_ = false;
     bool raiseWaitsForExpose_ = false;
+    bool boundingHeld_ = false;  // only the input shape is set, until the first frame
+    bool placeWaitsForExpose_ = false;
+    QPoint shownAt_;  // where the window was shown, or since moved by the program
     bool sizeToContent_ = false;
     bool withdrawWhenBlank_ = false;
     bool withdrawnBlank_ = false;

@@ -41,7 +41,10 @@ Form::Form(const QString& caption, int width, int height)
 
 Form::~Form() { forms().unregisterForm(this); }
 
-void Form::Move(int left, int top) { move(left, top); }
+void Form::Move(int left, int top) {
+    shownAt_ = QPoint(left, top);
+    move(left, top);
+}
 
 void Form::Refresh() { update(); }
 
@@ -78,6 +81,9 @@ void Form::fitToContent() {
 
 void Form::contentChanged() {
     fitToContent();
+    // Until its first paint a shown window shows what its shape says: the
+    // shape follows what the widgets draw now.
+    if (shapeApplied_ && !firstFrameSeen_ && isVisible()) applyShape(drawnShape());
     if (!withdrawnBlank_ || returnQueued_) return;
     // Once, after the changes of this turn of the event loop.
     returnQueued_ = true;
@@ -86,18 +92,19 @@ void Form::contentChanged() {
 
 void Form::returnIfDrawn() {
     returnQueued_ = false;
-    if (!withdrawnBlank_) return;
+    if (!withdrawnBlank_ || drawnShape().isEmpty()) return;
+    withdrawnBlank_ = false;
+    shapeApplied_ = false;  // set again before the window shows
+    show();
+}
+
+QRegion Form::drawnShape() {
     const qreal dpr = devicePixelRatioF();
     QImage probe((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     probe.setDevicePixelRatio(dpr);
     probe.fill(Qt::transparent);
     QPainter painter(&probe);
-    if (paintWidgets(painter).isEmpty()) return;
-    painter.end();
-    withdrawnBlank_ = false;
-    shapeApplied_ = false;  // set again before the window shows
-    appliedShape_ = QRegion();
-    show();
+    return paintWidgets(painter);
 }
 
 void Form::Unload() {
@@ -157,7 +164,7 @@ void Form::applyShape(const QRegion& shape) {
     if (shape == appliedShape_ && shapeApplied_) return;
     appliedShape_ = shape;
     shapeApplied_ = true;
-    applyX11Shape(this, shape);
+    applyX11Shape(this, shape, !boundingHeld_);
 }
 
 QRegion Form::paintWidgets(QPainter& painter) {
@@ -204,18 +211,67 @@ void Form::moveEvent(QMoveEvent* event) {
 // exposed, and Qt hands it over while handling that expose. So the frame
 // is announced from the event loop after the expose (or after this paint,
 // if the window was exposed already), once the server has it.
+//
+// Qt takes the map of the window itself for an expose, but a window manager
+// maps the window inside its frame before it maps the frame: a frame handed
+// over then is lost, and the paint that shows comes with the server's
+// expose once the frame is mapped. Until the window is viewable the
+// announcement waits for that expose (for a second at most, should the
+// window manager keep the window off the screen).
 void Form::announceFirstFrame() {
-    QWindow* window = windowHandle();
-    if (!window->isExposed()) {
-        frameWaitsForExpose_ = true;
-        window->installEventFilter(this);
+    if (!windowHandle()->isExposed()) {
+        waitForExpose();
         return;
     }
     QTimer::singleShot(0, this, [this] {
+        if (frameShown_) return;
         syncX11();
+        if (!x11WindowViewable(this) && !viewableWaitOver_) {
+            waitForExpose();
+            if (!viewableTimerSet_) {
+                viewableTimerSet_ = true;
+                QTimer::singleShot(1000, this, [this] {
+                    viewableWaitOver_ = true;
+                    announceFirstFrame();
+                });
+            }
+            return;
+        }
         frameShown_ = true;
+        releaseBoundingShape();
         emit FirstFrame();
     });
+}
+
+// Qt's first expose may come before the window manager has mapped the
+// window's frame (see announceFirstFrame): the raise waits for the next.
+void Form::raiseOnceViewable() {
+    if (level_ != Level::Normal) return;
+    if (!x11WindowViewable(this)) {
+        raiseWaitsForExpose_ = true;
+        windowHandle()->installEventFilter(this);
+        return;
+    }
+    platform().windowManager().raise(this);
+}
+
+// i3 puts a floating window that asks for no decorations where its frame
+// would have been with them, a title bar's height lower: a window that is
+// not where it was shown (or last moved by the program) asks once more for
+// its place.
+void Form::keepPlaceOnceViewable() {
+    if (!isVisible()) return;
+    if (!x11WindowViewable(this)) {
+        placeWaitsForExpose_ = true;
+        windowHandle()->installEventFilter(this);
+        return;
+    }
+    if (pos() != shownAt_) move(shownAt_);
+}
+
+void Form::waitForExpose() {
+    frameWaitsForExpose_ = true;
+    windowHandle()->installEventFilter(this);
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
@@ -223,9 +279,9 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         watched->removeEventFilter(this);
         // After Qt has handed over the frame this expose asks for.
         if (std::exchange(raiseWaitsForExpose_, false))
-            QMetaObject::invokeMethod(this, [this] {
-                if (level_ == Level::Normal) platform().windowManager().raise(this);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { raiseOnceViewable(); }, Qt::QueuedConnection);
+        if (std::exchange(placeWaitsForExpose_, false))
+            QMetaObject::invokeMethod(this, [this] { keepPlaceOnceViewable(); }, Qt::QueuedConnection);
         if (std::exchange(frameWaitsForExpose_, false)) announceFirstFrame();
     }
     return QWidget::eventFilter(watched, event);
@@ -236,13 +292,30 @@ void Form::afterFirstFrame(std::function<void()> step) {
     else connect(this, &Form::FirstFrame, this, std::move(step), Qt::SingleShotConnection);
 }
 
+// A compositor draws a window that has a bounding shape at its map much
+// later (picom: about 30 ms more from map to pixel) than one without, whose
+// transparent pixels it blends anyway. So under a compositor the first
+// frame goes out with the input shape alone, and the bounding shape, which
+// keeps the corners clear should the compositor stop and gives shadows the
+// planet's outline, follows once the frame is on the screen.
+void Form::releaseBoundingShape() {
+    if (!boundingHeld_) return;
+    boundingHeld_ = false;
+    if (shapeApplied_) applyX11Shape(this, appliedShape_);
+}
+
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // The window exists now but is not mapped yet: until something is drawn
-    // no pixel takes input and none hides the desktop.
-    if (!shapeApplied_) applyShape(appliedShape_);
+    if (!frameShown_ && !shapeApplied_) boundingHeld_ = x11CompositorRunning();
+    // The window exists now but is not mapped yet: it goes out with the shape
+    // of what its widgets draw. A shape that changes after the map exposes
+    // the window again, and without a compositor the frame drawn with the
+    // change does not show until the paint that expose brings.
+    if (!shapeApplied_) applyShape(drawnShape());
     applyWindowManagerHints();
-    if (raiseWaitsForExpose_) windowHandle()->installEventFilter(this);
+    shownAt_ = pos();
+    placeWaitsForExpose_ = true;
+    windowHandle()->installEventFilter(this);
 }
 
 bool Form::event(QEvent* event) {

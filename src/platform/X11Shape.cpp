@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace orrelis {
@@ -21,7 +22,7 @@ Display* x11Display() {
 
 }  // namespace
 
-void applyX11Shape(QWidget* window, const QRegion& shape) {
+void applyX11Shape(QWidget* window, const QRegion& shape, bool bounding) {
     Display* display = x11Display();
     if (!display || !window) return;
     const qreal dpr = window->devicePixelRatioF();
@@ -36,15 +37,32 @@ void applyX11Shape(QWidget* window, const QRegion& shape) {
                          static_cast<unsigned short>(right - left), static_cast<unsigned short>(bottom - top)});
     }
     const Window id = static_cast<Window>(window->winId());
-    for (const int kind : {ShapeBounding, ShapeInput})
+    for (const int kind : {ShapeBounding, ShapeInput}) {
+        if (kind == ShapeBounding && !bounding) continue;
         XShapeCombineRectangles(display, id, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                                 Unsorted);
+    }
     // Sent now, so the shape is in place before the window's new pixels.
     XFlush(display);
 }
 
+bool x11CompositorRunning() {
+    Display* display = x11Display();
+    if (!display) return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != None;
+}
+
 void syncX11() {
     if (Display* display = x11Display()) XSync(display, False);
+}
+
+bool x11WindowViewable(QWidget* window) {
+    Display* display = x11Display();
+    if (!display || !window) return true;
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, static_cast<Window>(window->winId()), &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 }  // namespace orrelis

@@ -39,19 +39,30 @@ void makeVisibleFormElements() {
     // Window managers read the window's type when they take it on: it is
     // set before the window shows.
     trap.step([&] { form->setShowInTaskbar(wantsTaskbarButton()); });
+    // So are its size and shape, the planet's at its zoom and opacity: a
+    // resize or a new shape after the map goes through the window manager or
+    // exposes the window again, and without a compositor the first frame is
+    // lost to it.
+    trap.step([&] {
+        validateInputs();
+        applyPlanetZoomAndOpacity();
+    });
     trap.step([&] { form->Show(); });
+}
+
+void applyPlanetZoomAndOpacity() {
+    cwPlanet& planet = *gbl.planetWidget;
+    planet.setZoom(val(gbl.gaugeSize) / 100.0);
+    if (!planet.Hidden()) planet.setOpacity(val(gbl.opacity) / 100.0);
 }
 
 void adjustMainControls() {
     trapLeave("adjustMainControls", "Module modMain", [] {
         validateInputs();
         cwPlanet& planet = *gbl.planetWidget;
-        planet.setZoom(val(gbl.gaugeSize) / 100.0);
+        applyPlanetZoomAndOpacity();
         planet.setZoomDirection(gbl.scrollWheelDirection == "0" ? "up" : "down");
-        if (!planet.Hidden()) {
-            planet.setOpacity(val(gbl.opacity) / 100.0);
-            planet.Widget().Refresh();
-        }
+        if (!planet.Hidden()) planet.Widget().Refresh();
         planet.setLocked(gbl.preventDragging != "0");
         fMain().planetForm->setShowInTaskbar(wantsTaskbarButton());
         setWindowZordering();

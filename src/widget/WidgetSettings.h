@@ -10,8 +10,11 @@ namespace toolkit { class WidgetBase; }
 // after the one message naming the file, when the planet picture cannot be
 // read: there is nothing to show then.
 bool addImagesToImageList();
-// Moves the planet's form to the saved position and shows it.
+// Moves the planet's form to the saved position and shows it at the
+// planet's size.
 void makeVisibleFormElements();
+// The planet's zoom from gaugeSize and, unless it is hidden, its opacity.
+void applyPlanetZoomAndOpacity();
 // Whether the showTaskbar setting (or its default, before it is validated)
 // asks for a taskbar button.
 bool wantsTaskbarButton();

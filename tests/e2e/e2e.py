@@ -352,6 +352,11 @@ def window_name_size_depth_position(ctx):
         return (info["width"], info["height"], info["depth"], info["x"], info["y"])
     wait_until(lambda: got() == want, 5)
     check(got() == want, "width, height, depth, left, top = %s, want %s" % (got(), want))
+    # The bounding shape is the planet's (under a compositor it follows the
+    # first frame), not the whole window.
+    whole = "%dx%d+0+0" % window_size(25)
+    check(wait_until(lambda: shape_extents(wid) not in ("?", whole), 5),
+          "bounding shape extents %s: the window is not shaped to the planet" % shape_extents(wid))
 
 
 @case

@@ -259,7 +259,7 @@ TEST(Toolkit, BlankFormIsWithdrawnAndComesBackWhenItDrawsAgain) {
     auto* picture = form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 200, 200);
     form.setWithdrawnWhenBlank(true);
     form.Show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.shape().isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameShown(); }, 3000));
     picture->setAlpha(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
     EXPECT_TRUE(form.withdrawnBlank());
@@ -286,6 +286,49 @@ TEST(Toolkit, FormWithoutTheWishStaysMappedWhenBlank) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.shape().isEmpty(); }, 3000));
     QTest::qWait(20);
     EXPECT_TRUE(form.isVisible());
+}
+
+// The window goes out with the shape of what its widgets draw, and until
+// its first paint that shape follows every change of what they draw: a
+// shape changed after the map exposes the window again (the first frame is
+// then lost until the next paint), and a window shaped for a planet that is
+// hidden before its first paint would show the bare window there.
+TEST(Toolkit, FormIsShapedBeforeItsFirstPaint) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 200, 200);
+    auto* picture = form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 200, 200);
+    form.Show();
+    EXPECT_TRUE(form.shape().contains(QPoint(75, 78)));  // no paint has run yet
+    picture->setAlpha(0);
+    EXPECT_TRUE(form.shape().isEmpty());
+    picture->setAlpha(1);
+    EXPECT_TRUE(form.shape().contains(QPoint(75, 78)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameShown(); }, 3000));
+    picture->setAlpha(0);  // after the first paint the paints keep the shape
+    EXPECT_FALSE(form.shape().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.shape().isEmpty(); }, 3000));
+}
+
+// A window manager that puts the window elsewhere at the map than where it
+// was shown (i3 moves a floating window without decorations down by a title
+// bar) is asked once more for the place; a move of the program's own stands.
+TEST(Toolkit, FormAsksAgainForThePlaceItWasShownAt) {
+    imageList().add("planet", kPlanet);
+    Form form("planet Widget", 200, 200);
+    form.Widgets().add(std::make_unique<Picture>(0.25), "planet widget", 0, 0, 200, 200);
+    form.Move(300, 200);
+    form.Show();
+    form.move(302, 220);  // as the window manager does at the map
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.pos() == QPoint(300, 200); }, 3000)) << form.pos().x();
+
+    form.Hide();
+    form.Show();
+    form.Move(500, 300);  // the program's own, before the expose
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(20);
+    EXPECT_EQ(form.pos(), QPoint(500, 300));
 }
 
 TEST(Toolkit, FirstFrameIsAnnouncedFromTheEventLoopOnceTheWindowShowsIt) {

@@ -85,6 +85,39 @@ std::vector<testing::FakeWindowManager::Event> eventsFor(const testing::FakePlat
     return events;
 }
 
+// A window manager takes the window's size at the map: the window shows
+// at the planet's size from gaugeSize, shaped to the planet, not resized
+// after it.
+TEST_F(WidgetWindow, ShowsAtThePlanetsSizeAndShape) {
+    // What the planet's window is when it shows, and still is at its first
+    // paint (which comes with the expose after the map).
+    struct AtShow : QObject {
+        QSize size;
+        QRegion shape;
+        bool painted = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* shown = qobject_cast<toolkit::Form*>(watched);
+            if (!shown || shown->windowTitle() != "planet Widget") return false;
+            if (event->type() == QEvent::Show && size.isEmpty()) size = shown->size();
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                shape = shown->shape();
+            }
+            return false;
+        }
+    };
+    for (const char* gauge : {"40", "120"}) {
+        AtShow seen;
+        qApp->installEventFilter(&seen);
+        startWith(std::string("gaugeSize=") + gauge + "\r\n");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen.painted; }, 3000)) << gauge;
+        qApp->removeEventFilter(&seen);
+        EXPECT_EQ(seen.size, form->size()) << gauge;
+        EXPECT_NE(seen.size, QSize(1200, 1200)) << gauge;
+        EXPECT_TRUE(seen.shape.contains(gbl.planetWidget->pictureRect().center().toPoint())) << gauge;
+    }
+}
+
 TEST_F(WidgetWindow, WindowLevels) {
     startWith("");
     struct Case {
