@@ -288,7 +288,7 @@ private:
     void announceFirstFrame();
     void waitForExpose();
     void raiseOnceViewable();
-    void keepPlaceOnceViewable();
+    void settleOnceViewable();
     void raiseToTop();
     void releaseBoundingShape();
     QRegion paintWidgets(QPainter& painter);
@@ -307,8 +307,8 @@ private:
     bool viewableTimerSet_ = false;
     bool viewableWaitOver_ = false;
     bool raiseWaitsForExpose_ = false;
-    bool boundingHeld_ = false;  // only the input shape is set, until the first frame
-    bool placeWaitsForExpose_ = false;
+    bool boundingHeld_ = false;  // only the input shape is set, until the frame shows
+    bool settleWaitsForExpose_ = false;
     QPoint shownAt_;  // where the window was shown, or since moved by the program
     bool sizeToContent_ = false;
     bool withdrawWhenBlank_ = false;

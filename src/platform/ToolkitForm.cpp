@@ -255,17 +255,20 @@ void Form::raiseOnceViewable() {
     platform().windowManager().raise(this);
 }
 
-// i3 puts a floating window that asks for no decorations where its frame
-// would have been with them, a title bar's height lower: a window that is
-// not where it was shown (or last moved by the program) asks once more for
-// its place.
-void Form::keepPlaceOnceViewable() {
+// Once the window is viewable after a show: under a compositor the bounding
+// shape follows the frame (on the first show that is the first frame's
+// moment, see releaseBoundingShape). And i3 puts a floating window that
+// asks for no decorations where its frame would have been with them, a
+// title bar's height lower: a window that is not where it was shown (or
+// last moved by the program) asks once more for its place.
+void Form::settleOnceViewable() {
     if (!isVisible()) return;
     if (!x11WindowViewable(this)) {
-        placeWaitsForExpose_ = true;
+        settleWaitsForExpose_ = true;
         windowHandle()->installEventFilter(this);
         return;
     }
+    if (frameShown_) releaseBoundingShape();
     if (pos() != shownAt_) move(shownAt_);
 }
 
@@ -280,8 +283,8 @@ bool Form::eventFilter(QObject* watched, QEvent* event) {
         // After Qt has handed over the frame this expose asks for.
         if (std::exchange(raiseWaitsForExpose_, false))
             QMetaObject::invokeMethod(this, [this] { raiseOnceViewable(); }, Qt::QueuedConnection);
-        if (std::exchange(placeWaitsForExpose_, false))
-            QMetaObject::invokeMethod(this, [this] { keepPlaceOnceViewable(); }, Qt::QueuedConnection);
+        if (std::exchange(settleWaitsForExpose_, false))
+            QMetaObject::invokeMethod(this, [this] { settleOnceViewable(); }, Qt::QueuedConnection);
         if (std::exchange(frameWaitsForExpose_, false)) announceFirstFrame();
     }
     return QWidget::eventFilter(watched, event);
@@ -293,11 +296,12 @@ void Form::afterFirstFrame(std::function<void()> step) {
 }
 
 // A compositor draws a window that has a bounding shape at its map much
-// later (picom: about 30 ms more from map to pixel) than one without, whose
-// transparent pixels it blends anyway. So under a compositor the first
-// frame goes out with the input shape alone, and the bounding shape, which
-// keeps the corners clear should the compositor stop and gives shadows the
-// planet's outline, follows once the frame is on the screen.
+// later (picom: about 30 ms more from map to pixel; marco's not at all
+// when the window is mapped again) than one without, whose transparent
+// pixels it blends anyway. So under a compositor a window goes out with the
+// input shape alone, and the bounding shape, which keeps the corners clear
+// should the compositor stop and gives shadows the planet's outline,
+// follows once the frame is on the screen.
 void Form::releaseBoundingShape() {
     if (!boundingHeld_) return;
     boundingHeld_ = false;
@@ -306,7 +310,7 @@ void Form::releaseBoundingShape() {
 
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!frameShown_ && !shapeApplied_) boundingHeld_ = x11CompositorRunning();
+    if (!shapeApplied_) boundingHeld_ = x11CompositorRunning();
     // The window exists now but is not mapped yet: it goes out with the shape
     // of what its widgets draw. A shape that changes after the map exposes
     // the window again, and without a compositor the frame drawn with the
@@ -314,7 +318,7 @@ void Form::showEvent(QShowEvent* event) {
     if (!shapeApplied_) applyShape(drawnShape());
     applyWindowManagerHints();
     shownAt_ = pos();
-    placeWaitsForExpose_ = true;
+    settleWaitsForExpose_ = true;
     windowHandle()->installEventFilter(this);
 }
 

@@ -38,7 +38,10 @@ void applyX11Shape(QWidget* window, const QRegion& shape, bool bounding) {
     }
     const Window id = static_cast<Window>(window->winId());
     for (const int kind : {ShapeBounding, ShapeInput}) {
-        if (kind == ShapeBounding && !bounding) continue;
+        if (kind == ShapeBounding && !bounding) {
+            XShapeCombineMask(display, id, ShapeBounding, 0, 0, None, ShapeSet);  // unshaped
+            continue;
+        }
         XShapeCombineRectangles(display, id, kind, 0, 0, rects.data(), static_cast<int>(rects.size()), ShapeSet,
                                 Unsorted);
     }

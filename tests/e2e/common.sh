@@ -128,7 +128,7 @@ start_openbox() {
 # composites itself; openbox-picom adds picom.
 wm_command() {  # NAME
     case $1 in
-    openbox-picom) echo "openbox" ;;
+    openbox-picom | openbox) echo "openbox" ;;
     xfwm4) echo "xfwm4 --compositor=on --sm-client-disable" ;;
     xfwm4-nocomp) echo "xfwm4 --compositor=off --sm-client-disable" ;;
     metacity) echo "metacity --sm-disable" ;;

@@ -748,6 +748,11 @@ def hide_and_unhide(ctx):
           "%s; window shape %s; file then has unhide=%r widgetHidden=%r"
           % (time.monotonic() - asked, ctx.shot.describe([ON_PLANET]), shape_extents(wid),
              w.setting("unhide"), w.setting("widgetHidden")))
+    # Shaped to the planet again (under a compositor once the frame shows).
+    whole = "%dx%d+0+0" % window_size(25)
+    check(wait_until(lambda: shape_extents(wid) not in ("?", whole), 5),
+          "after 'orrelis unhide' the bounding shape extents are %s, not the planet's"
+          % shape_extents(wid))
     w.check_alive("after 'orrelis unhide' (the first copy)")
 
 

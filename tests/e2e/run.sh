@@ -36,7 +36,7 @@ claim_display 90 160 Xvfb start_xvfb ||
 compositor=1
 if [ "$wm" != openbox-picom ]; then
     start_wm "$wm"
-    [ "$wm" = xfwm4-nocomp ] || [ "$wm" = icewm ] || [ "$wm" = i3 ] && compositor=0
+    [ "$wm" = xfwm4-nocomp ] || [ "$wm" = icewm ] || [ "$wm" = i3 ] || [ "$wm" = openbox ] && compositor=0
 else
     start_openbox
     # Compositor: the widget's transparent pixels only show the desktop
