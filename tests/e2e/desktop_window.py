@@ -6,33 +6,23 @@ desktop shell's would be, in the colour the cases expect of the desktop.
 Runs until it is stopped.
 """
 import ctypes
-import ctypes.util
 import signal
 import sys
 
-from harness import DESKTOP
+from harness import DESKTOP, xlib
 
 
 def main():
     rgb = (DESKTOP[0] << 16) | (DESKTOP[1] << 8) | DESKTOP[2]
-    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib = xlib()
     vp, ul = ctypes.c_void_p, ctypes.c_ulong
-    lib.XOpenDisplay.restype = vp
-    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    lib.XDefaultScreen.argtypes = [vp]
-    lib.XRootWindow.argtypes = [vp, ctypes.c_int]
-    lib.XRootWindow.restype = ul
     lib.XDisplayWidth.argtypes = [vp, ctypes.c_int]
     lib.XDisplayHeight.argtypes = [vp, ctypes.c_int]
     lib.XCreateSimpleWindow.argtypes = [vp, ul, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                         ctypes.c_uint, ctypes.c_uint, ul, ul]
     lib.XCreateSimpleWindow.restype = ul
-    lib.XInternAtom.argtypes = [vp, ctypes.c_char_p, ctypes.c_int]
-    lib.XInternAtom.restype = ul
-    lib.XChangeProperty.argtypes = [vp, ul, ul, ul, ctypes.c_int, ctypes.c_int, vp, ctypes.c_int]
     lib.XStoreName.argtypes = [vp, ul, ctypes.c_char_p]
     lib.XMapWindow.argtypes = [vp, ul]
-    lib.XFlush.argtypes = [vp]
 
     display = lib.XOpenDisplay(None)
     if not display:

@@ -107,12 +107,9 @@ def release_input():
 
 # ---------------------------------------------------------------- desktop
 
-def set_root_pixmap(rgb):
-    """Gives the root window a solid pixmap and publishes it in
-    _XROOTPMAP_ID / ESETROOT_PMAP_ID, where a compositor reads the desktop
-    picture from (xsetroot -solid only sets a background pixel, which picom
-    does not see and paints grey instead). Without a compositor the server
-    itself tiles the root with it, at whatever size the screen has."""
+def xlib():
+    """libX11 through ctypes, with the types of the calls the harness and
+    desktop_window.py make declared (a 64-bit pointer must not pass as int)."""
     lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     vp, ul = ctypes.c_void_p, ctypes.c_ulong
     lib.XOpenDisplay.restype = vp
@@ -120,6 +117,22 @@ def set_root_pixmap(rgb):
     lib.XDefaultScreen.argtypes = [vp]
     lib.XRootWindow.argtypes = [vp, ctypes.c_int]
     lib.XRootWindow.restype = ul
+    lib.XInternAtom.argtypes = [vp, ctypes.c_char_p, ctypes.c_int]
+    lib.XInternAtom.restype = ul
+    lib.XChangeProperty.argtypes = [vp, ul, ul, ul, ctypes.c_int, ctypes.c_int, vp, ctypes.c_int]
+    lib.XFlush.argtypes = [vp]
+    lib.XCloseDisplay.argtypes = [vp]
+    return lib
+
+
+def set_root_pixmap(rgb):
+    """Gives the root window a solid pixmap and publishes it in
+    _XROOTPMAP_ID / ESETROOT_PMAP_ID, where a compositor reads the desktop
+    picture from (xsetroot -solid only sets a background pixel, which picom
+    does not see and paints grey instead). Without a compositor the server
+    itself tiles the root with it, at whatever size the screen has."""
+    lib = xlib()
+    vp, ul = ctypes.c_void_p, ctypes.c_ulong
     lib.XDefaultDepth.argtypes = [vp, ctypes.c_int]
     lib.XCreatePixmap.argtypes = [vp, ul, ctypes.c_uint, ctypes.c_uint, ctypes.c_uint]
     lib.XCreatePixmap.restype = ul
@@ -128,13 +141,9 @@ def set_root_pixmap(rgb):
     lib.XSetForeground.argtypes = [vp, vp, ul]
     lib.XFillRectangle.argtypes = [vp, ul, vp, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                    ctypes.c_uint]
-    lib.XInternAtom.argtypes = [vp, ctypes.c_char_p, ctypes.c_int]
-    lib.XInternAtom.restype = ul
-    lib.XChangeProperty.argtypes = [vp, ul, ul, ul, ctypes.c_int, ctypes.c_int, vp, ctypes.c_int]
     lib.XSetWindowBackgroundPixmap.argtypes = [vp, ul, ul]
     lib.XClearWindow.argtypes = [vp, ul]
     lib.XSetCloseDownMode.argtypes = [vp, ctypes.c_int]
-    lib.XCloseDisplay.argtypes = [vp]
 
     display = lib.XOpenDisplay(None)
     if not display:
@@ -160,7 +169,7 @@ def send_to_root(window, message, data):
     """Asks the window manager, as a pager or a window's own program would,
     with a client message MESSAGE about WINDOW (0: the root, for the screen) sent to the
     root window; DATA: up to five longs, atom names among them allowed."""
-    lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib = xlib()
     vp, ul = ctypes.c_void_p, ctypes.c_ulong
 
     class ClientMessage(ctypes.Structure):
@@ -171,15 +180,9 @@ def send_to_root(window, message, data):
     class Event(ctypes.Union):
         _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
 
-    lib.XOpenDisplay.restype = vp
-    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
     lib.XDefaultRootWindow.argtypes = [vp]
     lib.XDefaultRootWindow.restype = ul
-    lib.XInternAtom.argtypes = [vp, ctypes.c_char_p, ctypes.c_int]
-    lib.XInternAtom.restype = ul
     lib.XSendEvent.argtypes = [vp, ul, ctypes.c_int, ctypes.c_long, vp]
-    lib.XFlush.argtypes = [vp]
-    lib.XCloseDisplay.argtypes = [vp]
 
     display = lib.XOpenDisplay(None)
     if not display:

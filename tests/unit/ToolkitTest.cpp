@@ -474,26 +474,26 @@ TEST(Toolkit, NormalLevelRaisesAgainOnceTheWindowIsOnTheScreen) {
         return std::count_if(fake.windowManager.events.begin(), fake.windowManager.events.end(),
                              [](const auto& e) { return e.what == "raise"; });
     };
+    auto showAgain = [&] {
+        form.hide();
+        form.show();
+        return QTest::qWaitForWindowExposed(&form);
+    };
     form.setLevel(Form::Level::Normal);
     EXPECT_EQ(raises(), 1);
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showAgain());
     QCoreApplication::processEvents();
     EXPECT_EQ(raises(), 2);
 
     fake.windowManager.events.clear();
     form.setLevel(Form::Level::Normal);
-    form.hide();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showAgain());
     QCoreApplication::processEvents();
     EXPECT_EQ(raises(), 1);  // it was on the screen when asked
 
     fake.windowManager.events.clear();
     form.setLevel(Form::Level::Below);
-    form.hide();
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(showAgain());
     QCoreApplication::processEvents();
     EXPECT_EQ(raises(), 0);
 }
