@@ -259,8 +259,9 @@ void Form::raiseOnceViewable() {
 // shape follows the frame (on the first show that is the first frame's
 // moment, see releaseBoundingShape). And i3 puts a floating window that
 // asks for no decorations where its frame would have been with them, a
-// title bar's height lower: a window that is not where it was shown (or
-// last moved by the program) asks once more for its place.
+// title bar's height lower, and fluxbox now and then a title bar lower
+// too, after Qt has seen the window's place: the window asks once more for
+// the place it was shown at (or last moved to by the program).
 void Form::settleOnceViewable() {
     if (!isVisible()) return;
     if (!x11WindowViewable(this)) {
@@ -270,6 +271,7 @@ void Form::settleOnceViewable() {
     }
     if (frameShown_) releaseBoundingShape();
     if (pos() != shownAt_) move(shownAt_);
+    else moveX11Window(this, shownAt_);
 }
 
 void Form::waitForExpose() {

@@ -211,6 +211,15 @@ bool viewable(Display* display, Window window) {
 
 }  // namespace
 
+void moveX11Window(QWidget* window, QPoint place) {
+    Display* display = x11Display();
+    if (!display || !window) return;
+    const qreal dpr = window->devicePixelRatioF();
+    XMoveWindow(display, static_cast<Window>(window->winId()), static_cast<int>(std::lround(place.x() * dpr)),
+                static_cast<int>(std::lround(place.y() * dpr)));
+    XFlush(display);
+}
+
 void raiseX11Window(QWidget* window) {
     Display* display = x11Display();
     if (!display || !window || !window->isVisible()) return;
