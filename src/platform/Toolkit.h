@@ -286,7 +286,11 @@ private:
     void applyShape(const QRegion& shape);
     void applyWindowManagerHints();
     void announceFirstFrame();
-    void waitForExpose();
+    // Sets `waits` and watches for the window's next expose, which clears it
+    // and carries on with what it stands for.
+    void waitForExpose(bool& waits);
+    // True when the window is viewable, else waits for the next expose.
+    bool viewableOrWait(bool& waits);
     void raiseOnceViewable();
     void settleOnceViewable();
     void raiseToTop();

@@ -147,8 +147,8 @@ void Form::raiseToTop() {
     platform().windowManager().raise(this);
     QWindow* window = windowHandle();
     if (window && window->isExposed()) return;
-    raiseWaitsForExpose_ = true;
-    if (window) window->installEventFilter(this);  // else showEvent installs it
+    if (window) waitForExpose(raiseWaitsForExpose_);
+    else raiseWaitsForExpose_ = true;  // showEvent installs the filter
 }
 
 void Form::applyWindowManagerHints() {
@@ -220,14 +220,13 @@ void Form::moveEvent(QMoveEvent* event) {
 // window manager keep the window off the screen).
 void Form::announceFirstFrame() {
     if (!windowHandle()->isExposed()) {
-        waitForExpose();
+        waitForExpose(frameWaitsForExpose_);
         return;
     }
     QTimer::singleShot(0, this, [this] {
         if (frameShown_) return;
         syncX11();
-        if (!x11WindowViewable(this) && !viewableWaitOver_) {
-            waitForExpose();
+        if (!viewableWaitOver_ && !viewableOrWait(frameWaitsForExpose_)) {
             if (!viewableTimerSet_) {
                 viewableTimerSet_ = true;
                 QTimer::singleShot(1000, this, [this] {
@@ -246,37 +245,36 @@ void Form::announceFirstFrame() {
 // Qt's first expose may come before the window manager has mapped the
 // window's frame (see announceFirstFrame): the raise waits for the next.
 void Form::raiseOnceViewable() {
-    if (level_ != Level::Normal) return;
-    if (!x11WindowViewable(this)) {
-        raiseWaitsForExpose_ = true;
-        windowHandle()->installEventFilter(this);
-        return;
-    }
-    platform().windowManager().raise(this);
+    if (level_ == Level::Normal && viewableOrWait(raiseWaitsForExpose_)) platform().windowManager().raise(this);
 }
 
 // Once the window is viewable after a show: under a compositor the bounding
 // shape follows the frame (on the first show that is the first frame's
 // moment, see releaseBoundingShape). And i3 puts a floating window that
 // asks for no decorations where its frame would have been with them, a
-// title bar's height lower, and fluxbox now and then a title bar lower
-// too, after Qt has seen the window's place: the window asks once more for
-// the place it was shown at (or last moved to by the program).
+// title bar's height lower, and fluxbox now and then puts a window 18 px
+// lower a moment after the map: the window asks once more for the place it
+// was shown at (or last moved to by the program), and again if it is moved
+// off it within a quarter of a second.
 void Form::settleOnceViewable() {
-    if (!isVisible()) return;
-    if (!x11WindowViewable(this)) {
-        settleWaitsForExpose_ = true;
-        windowHandle()->installEventFilter(this);
-        return;
-    }
+    if (!isVisible() || !viewableOrWait(settleWaitsForExpose_)) return;
     if (frameShown_) releaseBoundingShape();
     if (pos() != shownAt_) move(shownAt_);
-    else moveX11Window(this, shownAt_);
+    // fluxbox may move it a moment later still, after Qt has seen its place.
+    QTimer::singleShot(250, this, [this] {
+        if (isVisible() && pos() != shownAt_) move(shownAt_);
+    });
 }
 
-void Form::waitForExpose() {
-    frameWaitsForExpose_ = true;
+void Form::waitForExpose(bool& waits) {
+    waits = true;
     windowHandle()->installEventFilter(this);
+}
+
+bool Form::viewableOrWait(bool& waits) {
+    if (x11WindowViewable(this)) return true;
+    waitForExpose(waits);
+    return false;
 }
 
 bool Form::eventFilter(QObject* watched, QEvent* event) {
@@ -312,16 +310,17 @@ void Form::releaseBoundingShape() {
 
 void Form::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!shapeApplied_) boundingHeld_ = x11CompositorRunning();
     // The window exists now but is not mapped yet: it goes out with the shape
     // of what its widgets draw. A shape that changes after the map exposes
     // the window again, and without a compositor the frame drawn with the
     // change does not show until the paint that expose brings.
-    if (!shapeApplied_) applyShape(drawnShape());
+    if (!shapeApplied_) {
+        boundingHeld_ = x11CompositorRunning();
+        applyShape(drawnShape());
+    }
     applyWindowManagerHints();
     shownAt_ = pos();
-    settleWaitsForExpose_ = true;
-    windowHandle()->installEventFilter(this);
+    waitForExpose(settleWaitsForExpose_);
 }
 
 bool Form::event(QEvent* event) {

@@ -1,5 +1,7 @@
 #include "platform/X11WindowHints.h"
 
+#include "platform/X11Shape.h"
+
 #include <QGuiApplication>
 #include <QRect>
 #include <QWindow>
@@ -204,21 +206,7 @@ Window userTimeWindow(Display* display, Window window) {
     return carrier;
 }
 
-bool viewable(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
 }  // namespace
-
-void moveX11Window(QWidget* window, QPoint place) {
-    Display* display = x11Display();
-    if (!display || !window) return;
-    const qreal dpr = window->devicePixelRatioF();
-    XMoveWindow(display, static_cast<Window>(window->winId()), static_cast<int>(std::lround(place.x() * dpr)),
-                static_cast<int>(std::lround(place.y() * dpr)));
-    XFlush(display);
-}
 
 void raiseX11Window(QWidget* window) {
     Display* display = x11Display();
@@ -230,7 +218,7 @@ void raiseX11Window(QWidget* window) {
     // wish (the level they chose), so a mapped window's user time becomes
     // now. It gives the window no focus: only a map or an activation asks
     // for that.
-    if (viewable(display, id)) {
+    if (x11WindowViewable(window)) {
         if (const std::optional<Time> now = serverTime(display)) {
             const long stamp = static_cast<long>(*now);
             XChangeProperty(display, userTimeWindow(display, id), XInternAtom(display, "_NET_WM_USER_TIME", False),

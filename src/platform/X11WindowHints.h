@@ -32,10 +32,6 @@ void setWindowAspectRatio(QWidget* window, std::optional<QSize> ratio);
 // move (_NET_WM_MOVERESIZE). False when it offers none.
 bool startX11Move(QWidget* window, QPoint pointer);
 
-// Asks the window manager once more to put the window's top-left corner at
-// `place` (logical pixels), even where the toolkit believes it is there.
-void moveX11Window(QWidget* window, QPoint place);
-
 // Asks the window manager to put a mapped window at the top of its stacking
 // layer (_NET_RESTACK_WINDOW, with a plain raise for managers without it).
 void raiseX11Window(QWidget* window);
